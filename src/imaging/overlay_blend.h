@@ -1,0 +1,18 @@
+#ifndef MITOITIN_IMAGING_OVERLAY_BLEND_H_
+#define MITOITIN_IMAGING_OVERLAY_BLEND_H_
+
+#include "imaging/bitmap.h"
+#include "imaging/colour.h"
+
+namespace mitoitin {
+
+// dest' = s + floor(T * (dest - s) / 256) over the inclusive-bounds
+// intersection; with overlay.transparent() its bottom-left colour is left out.
+void BlendOverlay(Bitmap& destination, const Bitmap& overlay, int x, int y, int transparency);
+
+// Each component + 10, at most 255.
+Rgb OverlayKeyColor(Rgb colour);
+
+}  // namespace mitoitin
+
+#endif  // MITOITIN_IMAGING_OVERLAY_BLEND_H_
