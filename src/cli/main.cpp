@@ -1,0 +1,34 @@
+#include <clocale>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "imaging/error.h"
+
+int main(int argc, char** argv) {
+  // The user's locale orders folder listings as the window does.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  using namespace mitoitin::cli;
+  Options options;
+  try {
+    options = ParseOptions(argc, argv);
+  } catch (const UsageError& e) {
+    std::cerr << "mitoitin-cli: " << e.what() << "\n\n" << UsageText();
+    return 2;
+  } catch (const mitoitin::Error& e) {
+    std::cerr << "mitoitin-cli: " << e.what() << "\n";
+    return 2;
+  }
+  try {
+    if (options.command == "convert") return RunConvert(options);
+    if (options.command == "upload") return RunUpload(options, argc, argv);
+    return RunSettings(options);
+  } catch (const UsageError& e) {
+    std::cerr << "mitoitin-cli: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "mitoitin-cli: " << e.what() << "\n";
+    return 1;
+  }
+}

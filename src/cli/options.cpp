@@ -1,0 +1,201 @@
+#include "cli/options.h"
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "output/output_naming.h"
+#include "pipeline/integer_text.h"
+#include "cli/settings_defaults.h"
+#include "imaging/picture_reader.h"
+
+namespace mitoitin::cli {
+
+namespace {
+
+int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+  const std::optional<int> value = TryStrToInt(text);
+  if (!value) throw UsageError(option + ": '" + text + "' ei ole kokonaisluku");
+  if (*value < low || *value > high) {
+    throw UsageError(option + ": " + text + " ei ole välillä " + std::to_string(low) + ".." +
+                     std::to_string(high));
+  }
+  return *value;
+}
+
+Rgb ParseRgb(const std::string& option, const std::string& text) {
+  std::string hex = text;
+  if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
+  if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    throw UsageError(option + ": anna väri muodossa RRGGBB");
+  }
+  const unsigned long v = std::strtoul(hex.c_str(), nullptr, 16);
+  return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+             static_cast<std::uint8_t>(v)};
+}
+
+// UTF-8 characters, not bytes: the text field holds at most 20 of them.
+std::size_t CharacterCount(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+int DefaultJobs() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+}  // namespace
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  o.jobs = DefaultJobs();
+  if (argc < 2) throw UsageError("komento puuttuu");
+  o.command = argv[1];
+  if (o.command != "convert" && o.command != "upload" && o.command != "settings") {
+    throw UsageError("tuntematon komento: " + o.command);
+  }
+
+  std::vector<std::pair<std::string, std::string>> given;  // option, value
+  static const std::map<std::string, bool> kTakesValue = {
+      {"--preset", true},        {"--width", true},          {"--height", true},
+      {"--quality", true},       {"--brightness", true},     {"--contrast", true},
+      {"--lightness", true},     {"--prefix", true},         {"--out-dir", true},
+      {"--overwrite", false},    {"--save-stages", true},    {"--json", false},
+      {"--text", true},          {"--text-size", true},      {"--text-colour", true},
+      {"--text-rgb", true},      {"--text-position", true},  {"--text-x", true},
+      {"--text-y", true},        {"--text-transparency", true}, {"--logo", true},
+      {"--logo-width", true},    {"--logo-position", true},  {"--logo-x", true},
+      {"--logo-y", true},        {"--logo-transparency", true}, {"--settings", true},
+      {"--jobs", true},          {"--host", true},
+  };
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--") {
+      for (++i; i < argc; ++i) o.paths.emplace_back(argv[i]);
+      break;
+    }
+    if (arg.rfind("--", 0) != 0) {
+      o.paths.push_back(arg);
+      continue;
+    }
+    std::string value;
+    bool inlineValue = false;
+    if (const auto eq = arg.find('='); eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.erase(eq);
+      inlineValue = true;
+    }
+    const auto known = kTakesValue.find(arg);
+    if (known == kTakesValue.end()) throw UsageError("tuntematon valitsin: " + arg);
+    if (known->second && !inlineValue) {
+      if (i + 1 >= argc) throw UsageError(arg + ": arvo puuttuu");
+      value = argv[++i];
+    } else if (!known->second && inlineValue) {
+      throw UsageError(arg + " ei ota arvoa");
+    }
+    given.emplace_back(arg, value);
+  }
+
+  // A settings file gives the defaults; the command line wins.
+  for (const auto& [option, value] : given) {
+    if (option == "--settings") o.settingsFile = value;
+  }
+  if (!o.settingsFile.empty()) ApplySettingsFile(o.settingsFile, o);
+
+  EditSettings& s = o.settings;
+  for (const auto& [option, value] : given) {
+    if (option == "--preset") s.preset = ParseNumber(option, value, 0, 6);
+    else if (option == "--width") s.customWidth = ParseNumber(option, value, 1, kMaxPictureSide);
+    else if (option == "--height") s.customHeight = ParseNumber(option, value, 1, kMaxPictureSide);
+    else if (option == "--quality") s.quality = ParseNumber(option, value, 0, 100);
+    else if (option == "--brightness") s.brightness = ParseNumber(option, value, -255, 255);
+    else if (option == "--contrast") s.contrast = ParseNumber(option, value, -255, 255);
+    else if (option == "--lightness") s.lightness = ParseNumber(option, value, -255, 255);
+    else if (option == "--prefix") {
+      if (!IsValidPrefix(value)) {
+        throw UsageError("--prefix: Tiedostonnimi ei voi sisältää kaikkia merkkejä. "
+                         "Käytä vain kirjaimia ja numeroita!");
+      }
+      o.prefix = value;
+    } else if (option == "--out-dir") o.outDir = value;
+    else if (option == "--overwrite") o.overwrite = true;
+    else if (option == "--save-stages") o.saveStages = value;
+    else if (option == "--json") o.json = true;
+    else if (option == "--text") {
+      if (CharacterCount(value) > 20) throw UsageError("--text: enintään 20 merkkiä");
+      s.text = value;
+    } else if (option == "--text-size") s.textSize = ParseNumber(option, value, 8, 254);
+    else if (option == "--text-colour") {
+      o.textColourIndex = ParseNumber(option, value, 1, kColourCount - 1);
+      s.textColour = kColourList[o.textColourIndex].rgb;
+    } else if (option == "--text-rgb") {
+      o.textColourIndex = 0;
+      s.textColour = ParseRgb(option, value);
+    } else if (option == "--text-position") s.textPlacement = ParseNumber(option, value, 0, 4);
+    else if (option == "--text-x") {
+      s.textX = ParseNumber(option, value, 0, kMaxPictureSide);
+      o.typedTextPosition = true;
+    } else if (option == "--text-y") {
+      s.textY = ParseNumber(option, value, 0, kMaxPictureSide);
+      o.typedTextPosition = true;
+    } else if (option == "--text-transparency") {
+      s.textTransparency = ParseNumber(option, value, 0, 255);
+    } else if (option == "--logo") s.logoPath = value;
+    else if (option == "--logo-width") s.logoWidth = ParseNumber(option, value, 20, kMaxPictureSide);
+    else if (option == "--logo-position") s.logoPlacement = ParseNumber(option, value, 0, 4);
+    else if (option == "--logo-x") {
+      s.logoX = ParseNumber(option, value, 0, kMaxPictureSide);
+      o.typedLogoPosition = true;
+    } else if (option == "--logo-y") {
+      s.logoY = ParseNumber(option, value, 0, kMaxPictureSide);
+      o.typedLogoPosition = true;
+    } else if (option == "--logo-transparency") {
+      s.logoTransparency = ParseNumber(option, value, 0, 255);
+    } else if (option == "--jobs") o.jobs = ParseNumber(option, value, 1, 256);
+    else if (option == "--host") o.host = value;
+  }
+
+  if (o.command == "convert" && o.paths.empty()) throw UsageError("anna kuva tai kansio");
+  if (o.command == "upload" && o.paths.size() != 1) throw UsageError("anna yksi kuva");
+  if (o.command == "settings" && !o.paths.empty()) throw UsageError("settings ei ota polkuja");
+  return o;
+}
+
+std::string UsageText() {
+  return R"(Käyttö:
+  mitoitin-cli convert [valitsimet] KUVA|KANSIO...
+  mitoitin-cli upload [valitsimet] --host OSOITE KUVA
+  mitoitin-cli settings [valitsimet]
+
+Koko ja pakkaus:
+  --preset 0..6          kokovalinta (0 Huutonet 800 x 600, 1-3 leveys 600/800/1000,
+                         4 valinnainen leveys, 5 valinnainen korkeus, 6 alkuperäinen)
+  --width N              valinnainen leveys (oletus 500)
+  --height N             valinnainen korkeus (oletus 500)
+  --quality 0..100       JPEG-laatu (oletus 90)
+  --brightness, --contrast, --lightness -255..255   värisäädöt (oletus 0)
+Teksti ja logo:
+  --text TEKSTI          vesileima, enintään 20 merkkiä
+  --text-size PT         8..254 (oletus 30)
+  --text-colour 1..20    värilistan väri (oletus 1 = musta) tai --text-rgb RRGGBB
+  --text-position 0..4   0 vasen ylä, 1 vasen ala, 2 oikea ylä, 3 oikea ala, 4 keskelle
+  --text-x X --text-y Y  oma paikka
+  --text-transparency 0..255
+  --logo TIEDOSTO, --logo-width N (oletus 300), --logo-position 0..4,
+  --logo-x X --logo-y Y, --logo-transparency 0..255 (oletus 200)
+Tallennus:
+  --prefix TEKSTI        nimen alku (oletus muok_)
+  --out-dir KANSIO       kohdekansio (oletus kuvan oma kansio)
+  --overwrite            korvaa olemassa olevat tiedostot
+  --jobs N               montako kuvaa kerralla (oletus ytimien määrä)
+  --save-stages KANSIO   tallentaa <nimi>-working.png ja <nimi>-adjusted.png
+  --json                 yksi JSON-olio kuvaa kohden
+  --settings TIEDOSTO    asetustiedosto (mitoitin.dat) valitsimien oletuksiksi
+  --host OSOITE          kuvapalvelimen osoite (upload)
+)";
+}
+
+}  // namespace mitoitin::cli

@@ -1,0 +1,42 @@
+#ifndef MITOITIN_CLI_OPTIONS_H_
+#define MITOITIN_CLI_OPTIONS_H_
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pipeline/edit_settings.h"
+
+namespace mitoitin::cli {
+
+// Bad command-line arguments: exit status 2 with the usage text.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::string command;  // "convert", "upload" or "settings"
+  EditSettings settings;
+  int textColourIndex = 1;  // entry of the colour list; 0 with a --text-rgb colour
+  std::string prefix = "muok_";
+  std::string outDir;  // empty: each picture's own folder
+  bool overwrite = false;
+  bool json = false;
+  std::string saveStages;
+  int jobs = 1;
+  std::string host;
+  std::string settingsFile;
+  bool typedTextPosition = false;
+  bool typedLogoPosition = false;
+  std::vector<std::string> paths;
+};
+
+// Throws UsageError. `argv[1]` is the command.
+Options ParseOptions(int argc, char** argv);
+
+std::string UsageText();
+
+}  // namespace mitoitin::cli
+
+#endif  // MITOITIN_CLI_OPTIONS_H_

@@ -1,0 +1,79 @@
+#include "cli/settings_defaults.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "imaging/error.h"
+#include "pipeline/integer_text.h"
+
+namespace mitoitin::cli {
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+void ApplySettingsFile(const std::string& path, Options& o) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    throw Error("Asetustiedostoa ei löydy: " + path);
+  }
+  StoredSettings stored = LoadSettingsFile(path, StoredSettings{});
+  RaiseZeroQuality(stored);
+  KeepExistingLogo(stored);
+
+  EditSettings& s = o.settings;
+  s.preset = stored.preset;
+  s.customWidth = ParseIntLoose(stored.customWidth);
+  s.customHeight = ParseIntLoose(stored.customHeight);
+  s.quality = stored.quality;
+  o.prefix = stored.namePrefix;
+  if (stored.useTargetFolder && IsFolder(stored.targetFolder)) o.outDir = stored.targetFolder;
+
+  s.text = stored.text;
+  s.textSize = ParseIntLoose(stored.textSize);
+  // The custom colour itself is not stored; its entry falls back to black.
+  o.textColourIndex = stored.textColour;
+  s.textColour = stored.textColour > 0 && stored.textColour < kColourCount
+                     ? kColourList[stored.textColour].rgb
+                     : Rgb{0, 0, 0};
+  s.textPlacement = stored.textPlacement;
+  s.textTransparency = stored.textTransparency;
+
+  s.logoPath = stored.logoPath;
+  s.logoWidth = ParseIntLoose(stored.logoWidth);
+  s.logoTransparency = stored.logoTransparency;
+  s.logoPlacement = stored.logoPlacement;
+}
+
+StoredSettings ToStoredSettings(const Options& o) {
+  const EditSettings& s = o.settings;
+  StoredSettings stored;
+  if (!o.outDir.empty()) {
+    stored.targetFolder = o.outDir;
+    if (stored.targetFolder.back() != '/') stored.targetFolder += '/';
+    stored.useTargetFolder = true;
+    stored.targetFolderEnabled = true;
+  }
+  stored.customWidth = std::to_string(s.customWidth);
+  stored.customHeight = std::to_string(s.customHeight);
+  stored.preset = s.preset;
+  stored.quality = s.quality;
+  stored.namePrefix = o.prefix;
+  stored.text = s.text;
+  stored.textSize = std::to_string(s.textSize);
+  stored.textColour = o.textColourIndex;
+  stored.textPlacement = s.textPlacement;
+  stored.textTransparency = s.textTransparency;
+  stored.logoPath = s.logoPath;
+  stored.logoWidth = std::to_string(s.logoWidth);
+  stored.logoTransparency = s.logoTransparency;
+  stored.logoPlacement = s.logoPlacement;
+  return stored;
+}
+
+}  // namespace mitoitin::cli

@@ -1,0 +1,46 @@
+#include <QCoreApplication>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "cli/commands.h"
+#include "imaging/picture_reader.h"
+#include "output/settings_file.h"
+#include "pipeline/picture_job.h"
+#include "pipeline/placement.h"
+#include "upload/host_address.h"
+#include "upload/http_upload.h"
+
+namespace mitoitin::cli {
+
+namespace {
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("./") : exe.parent_path().string() + "/";
+}
+
+}  // namespace
+
+int RunUpload(const Options& o, int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::string host =
+      o.host.empty() ? ReadHostAddress(SettingsFolder(ExecutableFolder())) : o.host;
+  std::unique_ptr<Bitmap> logo;
+  if (LogoFileExists(o.settings.logoPath)) {
+    logo = std::make_unique<Bitmap>(ScaleLogo(ReadPicture(o.settings.logoPath), o.settings.logoWidth));
+  }
+  const ProcessedPicture picture =
+      ProcessPicture(o.paths.front(), o.settings, logo.get(),
+                     OverlayChoices{o.typedTextPosition, o.typedLogoPosition});
+  const UploadOutcome outcome = UploadJpeg(picture.result.jpeg, host);
+  if (outcome.state != UploadState::Ok) {
+    std::cerr << UploadStateLabel(outcome.state) << " " << outcome.reason << "\n";
+    return 1;
+  }
+  std::cout << outcome.snippet << "\n";
+  return 0;
+}
+
+}  // namespace mitoitin::cli

@@ -1,0 +1,88 @@
+#include "pipeline/loader.h"
+
+#include "imaging/picture_reader.h"
+#include "imaging/resample.h"
+#include "imaging/rounding.h"
+
+namespace mitoitin {
+
+namespace {
+
+constexpr int kPreviewWidth = 400;
+constexpr int kPreviewHeight = 300;
+
+// R(target / from * other): the quotient first, in extended precision.
+int Scaled(int target, int from, int other) {
+  const long double quotient = static_cast<long double>(target) / from;
+  return RoundHalfEven(quotient * other);
+}
+
+}  // namespace
+
+bool IsWide(Size loaded) {
+  return 3LL * loaded.width > 4LL * loaded.height;
+}
+
+bool IsWideAspect(double aspectRatio) {
+  // 4.0L / 3.0L lies just above 4/3, and no double lies between the two, so
+  // this agrees with the exact integer test.
+  return static_cast<long double>(aspectRatio) > 4.0L / 3.0L;
+}
+
+double AspectRatio(Size loaded) {
+  return static_cast<double>(static_cast<long double>(loaded.width) / loaded.height);
+}
+
+Size PresetSize(Size loaded, const EditSettings& settings) {
+  const int w = loaded.width;
+  const int h = loaded.height;
+  if (w == 0 || h == 0) return loaded;
+  switch (settings.preset) {
+    case 0:
+      if (IsWide(loaded)) return {800, Scaled(800, w, h)};
+      return {Scaled(600, h, w), 600};
+    case 1:
+      return {600, Scaled(600, w, h)};
+    case 2:
+      return {800, Scaled(800, w, h)};
+    case 3:
+      return {1000, Scaled(1000, w, h)};
+    case 4:
+      return {settings.customWidth, Scaled(settings.customWidth, w, h)};
+    case 5:
+      return {Scaled(settings.customHeight, h, w), settings.customHeight};
+    default:
+      return loaded;
+  }
+}
+
+Size PreviewSize(Size resized, double aspectRatio) {
+  if (resized.width <= kPreviewWidth && resized.height <= kPreviewHeight) return resized;
+  if (!IsWideAspect(aspectRatio)) {
+    return {RoundHalfEven(kPreviewHeight * static_cast<long double>(aspectRatio)), kPreviewHeight};
+  }
+  return {kPreviewWidth, RoundHalfEven(kPreviewWidth / static_cast<long double>(aspectRatio))};
+}
+
+Bitmap MakePreview(const Bitmap& shown, double aspectRatio) {
+  const Size size = PreviewSize({shown.width(), shown.height()}, aspectRatio);
+  Bitmap preview(shown);
+  if (size != Size{shown.width(), shown.height()}) {
+    ResampleBitmap(size.width, size.height, preview);
+  }
+  return preview;
+}
+
+LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings) {
+  LoadedPicture picture;
+  picture.working = ReadPicture(path);
+  picture.original = {picture.working.width(), picture.working.height()};
+  picture.aspectRatio = AspectRatio(picture.original);
+  if (settings.preset != 6) {
+    const Size target = PresetSize(picture.original, settings);
+    ResampleBitmap(target.width, target.height, picture.working);
+  }
+  return picture;
+}
+
+}  // namespace mitoitin

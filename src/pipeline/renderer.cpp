@@ -1,0 +1,31 @@
+#include "pipeline/renderer.h"
+
+#include "imaging/colour_adjust.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/overlay_blend.h"
+#include "imaging/rounding.h"
+#include "pipeline/picture_job.h"
+#include "pipeline/placement.h"
+
+namespace mitoitin {
+
+int Kilobytes(std::size_t bytes) {
+  return RoundHalfEven(static_cast<long double>(bytes) / 1000);
+}
+
+RenderResult Render(const Bitmap& working, const EditSettings& settings, const Bitmap* logoScaled) {
+  Bitmap stage(working);
+  DrawTextStage(stage, settings);
+  if (logoScaled != nullptr && LogoFileExists(settings.logoPath)) {
+    BlendOverlay(stage, *logoScaled, settings.logoX, settings.logoY, settings.logoTransparency);
+  }
+  UE(stage, stage, settings.brightness, settings.contrast, settings.lightness);
+
+  RenderResult result;
+  result.jpeg = EncodeJpeg(stage, settings.quality);
+  result.kilobytes = Kilobytes(result.jpeg.size());
+  result.adjusted = std::move(stage);
+  return result;
+}
+
+}  // namespace mitoitin
