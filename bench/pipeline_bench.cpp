@@ -1,0 +1,102 @@
+// The whole convert of a large photo against the decode alone, which is the
+// floor of an exact full-resolution box filter; and the re-render after a
+// slider release.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "imaging/jpeg_codec.h"
+#include "imaging/picture_reader.h"
+#include "pipeline/loader.h"
+#include "pipeline/picture_job.h"
+#include "pipeline/renderer.h"
+
+namespace mitoitin {
+namespace {
+
+// Smooth shapes with fine noise: compresses like a photograph, unlike pure
+// noise or flat colour.
+Bitmap PhotoLike(int width, int height) {
+  Bitmap b(width, height);
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> noise(-12, 12);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* p = b.row(y);
+    for (int x = 0; x < width; ++x, p += 3) {
+      const double u = static_cast<double>(x) / width;
+      const double v = static_cast<double>(y) / height;
+      const double hill = 0.55 + 0.1 * std::sin(u * 9.0) + 0.05 * std::sin(u * 31.0);
+      int r, g, bl;
+      if (v < hill) {
+        r = static_cast<int>(90 + 100 * v);
+        g = static_cast<int>(140 + 90 * v);
+        bl = 235;
+      } else {
+        r = static_cast<int>(60 + 60 * std::sin(u * 50.0 + v * 20.0));
+        g = static_cast<int>(120 + 50 * std::sin(u * 13.0 * v));
+        bl = static_cast<int>(50 + 30 * v);
+      }
+      const int n = noise(rng);
+      p[0] = static_cast<std::uint8_t>(std::clamp(bl + n, 0, 255));
+      p[1] = static_cast<std::uint8_t>(std::clamp(g + n, 0, 255));
+      p[2] = static_cast<std::uint8_t>(std::clamp(r + n, 0, 255));
+    }
+  }
+  return b;
+}
+
+const std::string& LargeJpegPath() {
+  static const std::string path = [] {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / "mitoitin-bench-5120x2880.jpg").string();
+    const std::vector<std::uint8_t> jpeg = EncodeJpeg(PhotoLike(5120, 2880), 90);
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    return p;
+  }();
+  return path;
+}
+
+void BM_DecodeOnly(benchmark::State& state) {
+  const std::string& path = LargeJpegPath();
+  for (auto _ : state) {
+    Bitmap b = ReadPicture(path);
+    benchmark::DoNotOptimize(b.data());
+  }
+}
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholeConvert(benchmark::State& state) {
+  const std::string& path = LargeJpegPath();
+  EditSettings settings;  // preset 0, quality 90
+  for (auto _ : state) {
+    ProcessedPicture p = ProcessPicture(path, settings, nullptr, {});
+    benchmark::DoNotOptimize(p.result.jpeg.data());
+  }
+}
+BENCHMARK(BM_WholeConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReRender800x600(benchmark::State& state) {
+  const Bitmap working = PhotoLike(800, 600);
+  EditSettings settings;
+  settings.text = "Myydään";
+  settings.textX = 500;
+  settings.textY = 540;
+  settings.textTransparency = 100;
+  settings.contrast = 40;
+  for (auto _ : state) {
+    RenderResult r = Render(working, settings, nullptr);
+    Bitmap decoded = DecodeJpeg(r.jpeg.data(), r.jpeg.size());
+    Bitmap preview = MakePreview(decoded, AspectRatio({800, 600}));
+    benchmark::DoNotOptimize(preview.data());
+  }
+}
+BENCHMARK(BM_ReRender800x600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace mitoitin
