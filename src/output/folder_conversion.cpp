@@ -1,0 +1,164 @@
+#include "output/folder_conversion.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "output/output_naming.h"
+#include "output/picture_list.h"
+
+namespace mitoitin {
+
+namespace {
+
+struct Processed {
+  std::optional<ProcessedPicture> picture;
+  std::string error;
+};
+
+Processed Process(const ConversionRequest& request, std::size_t index) {
+  Processed p;
+  try {
+    p.picture = ProcessPicture(request.pictures[index], request.settings, request.logoScaled,
+                               request.overlays);
+  } catch (const std::exception& e) {
+    p.error = e.what();
+  }
+  return p;
+}
+
+// Hands out the processed pictures in list order. With more than one job,
+// worker threads process a bounded window of pictures ahead of the one taken;
+// otherwise each picture is processed when it is taken.
+class ProcessedQueue {
+ public:
+  explicit ProcessedQueue(const ConversionRequest& request)
+      : request_(request),
+        slots_(request.pictures.size()),
+        window_(static_cast<std::size_t>(std::max(request.jobs, 1)) * 2) {
+    if (request.jobs <= 1) return;
+    const std::size_t workers = std::min<std::size_t>(request.jobs, request.pictures.size());
+    for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+  }
+
+  // Stops the workers at their next picture; also when the run is left by an
+  // exception, so no thread outlives it.
+  ~ProcessedQueue() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      cancelled_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  ProcessedQueue(const ProcessedQueue&) = delete;
+  ProcessedQueue& operator=(const ProcessedQueue&) = delete;
+
+  Processed Take(std::size_t index) {
+    if (workers_.empty()) return Process(request_, index);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return slots_[index].has_value(); });
+    Processed p = std::move(*slots_[index]);
+    slots_[index].reset();
+    taken_ = index + 1;
+    lock.unlock();
+    changed_.notify_all();
+    return p;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] {
+        return cancelled_ || next_ >= slots_.size() || next_ < taken_ + window_;
+      });
+      if (cancelled_ || next_ >= slots_.size()) return;
+      const std::size_t index = next_++;
+      lock.unlock();
+      Processed p = Process(request_, index);
+      lock.lock();
+      slots_[index] = std::move(p);
+      lock.unlock();
+      changed_.notify_all();
+    }
+  }
+
+  const ConversionRequest& request_;
+  std::vector<std::optional<Processed>> slots_;
+  const std::size_t window_;
+  std::size_t next_ = 0;   // the next picture a worker claims
+  std::size_t taken_ = 0;  // pictures handed out so far
+  bool cancelled_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::thread> workers_;
+};
+
+// Where `source` is saved: its folder is the part up to the last "/".
+std::string OutputPathOf(const std::string& source, const NamingSettings& naming) {
+  const std::size_t slash = source.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : source.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+  return OutputPath(folder, name, naming.prefix, naming.useTargetFolder, naming.targetFolder);
+}
+
+}  // namespace
+
+std::vector<std::string> FolderPictures(const std::string& folder) {
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  std::vector<std::string> paths;
+  for (const std::string& name : ListPictures(folder)) paths.push_back(prefix + name);
+  return paths;
+}
+
+ConversionSummary ConvertPictures(const ConversionRequest& request,
+                                  const ConversionCallbacks& callbacks) {
+  ConversionSummary summary;
+  const std::size_t count = request.pictures.size();
+  ProcessedQueue queue(request);
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::string& source = request.pictures[index];
+    if (callbacks.progress) callbacks.progress(index, count, source);
+
+    PictureReport report;
+    report.index = index;
+    report.source = source;
+    Processed processed = queue.Take(index);
+    report.outputPath = OutputPathOf(source, request.naming);
+    if (processed.picture) {
+      report.picture = &*processed.picture;
+      try {
+        const SaveOutcome outcome =
+            Talleta(processed.picture->result.jpeg, report.outputPath, callbacks.mayOverwrite);
+        report.outcome = outcome == SaveOutcome::kSaved ? PictureOutcome::kConverted
+                                                        : PictureOutcome::kSkipped;
+      } catch (const SaveError& e) {
+        report.outcome = PictureOutcome::kFailed;
+        report.error = e.what();
+      }
+    } else {
+      report.outcome = PictureOutcome::kFailed;
+      report.error = processed.error;
+    }
+
+    switch (report.outcome) {
+      case PictureOutcome::kConverted: ++summary.converted; break;
+      case PictureOutcome::kSkipped: ++summary.skipped; break;
+      case PictureOutcome::kFailed: ++summary.failed; break;
+    }
+    if (callbacks.report) callbacks.report(report);
+    if (!processed.picture && request.onError == ErrorPolicy::kStopAtFirst) {
+      summary.stopped = true;
+      break;
+    }
+  }
+  return summary;
+}
+
+}  // namespace mitoitin

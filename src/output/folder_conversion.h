@@ -1,0 +1,84 @@
+#ifndef MITOITIN_OUTPUT_FOLDER_CONVERSION_H_
+#define MITOITIN_OUTPUT_FOLDER_CONVERSION_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "output/save.h"
+#include "pipeline/edit_settings.h"
+#include "pipeline/loader.h"
+#include "pipeline/picture_job.h"
+
+namespace mitoitin {
+
+// How output files are named and where they go.
+struct NamingSettings {
+  std::string prefix = "muok_";   // namePrefix
+  bool useTargetFolder = false;   // cb1
+  std::string targetFolder;       // e2
+};
+
+enum class ErrorPolicy {
+  kStopAtFirst,  // a picture that cannot be loaded or rendered ends the run
+  kContinue,     // it is reported and the run goes on
+};
+
+struct ConversionRequest {
+  // Picture paths, converted in this order; each is saved into its own folder
+  // unless the target folder applies.
+  std::vector<std::string> pictures;
+  EditSettings settings;
+  OverlayChoices overlays;
+  NamingSettings naming;
+  const Bitmap* logoScaled = nullptr;  // used while settings.logoPath exists
+  ErrorPolicy onError = ErrorPolicy::kStopAtFirst;
+  // Pictures loaded and rendered at once. Saving, questions and reports stay
+  // in list order, so the files written do not depend on it.
+  int jobs = 1;
+};
+
+enum class PictureOutcome { kConverted, kSkipped, kFailed };
+
+struct PictureReport {
+  std::size_t index = 0;
+  std::string source;
+  PictureOutcome outcome = PictureOutcome::kFailed;
+  std::string outputPath;  // where the result is, or would have been, saved
+  std::string error;       // the failure's message
+  // The loaded and rendered picture; null when loading or rendering failed.
+  // Valid only during the report call.
+  const ProcessedPicture* picture = nullptr;
+};
+
+struct ConversionCallbacks {
+  // Before each picture, in list order.
+  std::function<void(std::size_t index, std::size_t count, const std::string& source)> progress;
+  // Asked in list order for each output file that already exists; none
+  // answers no.
+  OverwriteQuestion mayOverwrite;
+  // After each picture, in list order.
+  std::function<void(const PictureReport&)> report;
+};
+
+struct ConversionSummary {
+  int converted = 0;
+  int skipped = 0;
+  int failed = 0;
+  bool stopped = false;  // kStopAtFirst ended the run at a failed picture
+};
+
+// The paths of the pictures ListPictures finds in `folder`.
+std::vector<std::string> FolderPictures(const std::string& folder);
+
+// Loads, places, renders and saves each picture as the window does by hand.
+// A picture that cannot be written is reported as failed and never ends the
+// run. Exceptions thrown by a callback end the run and pass through.
+ConversionSummary ConvertPictures(const ConversionRequest& request,
+                                  const ConversionCallbacks& callbacks);
+
+}  // namespace mitoitin
+
+#endif  // MITOITIN_OUTPUT_FOLDER_CONVERSION_H_

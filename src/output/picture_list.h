@@ -1,0 +1,20 @@
+#ifndef MITOITIN_OUTPUT_PICTURE_LIST_H_
+#define MITOITIN_OUTPUT_PICTURE_LIST_H_
+
+#include <string>
+#include <vector>
+
+namespace mitoitin {
+
+// The type icon of a picture name, by its extension in any letter case:
+// 1 .jpg/.jpeg, 2 .bmp, 3 .tif/.tiff, 4 .png/.gif; 0 for anything else.
+int PictureIcon(const std::string& name);
+
+// The names of the picture files in `folder` (not its subfolders, not names
+// beginning with "."), sorted by the user's locale, case-sensitively. A folder
+// that cannot be read gives an empty list.
+std::vector<std::string> ListPictures(const std::string& folder);
+
+}  // namespace mitoitin
+
+#endif  // MITOITIN_OUTPUT_PICTURE_LIST_H_

@@ -1,0 +1,141 @@
+#include "output/save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+#include <utility>
+
+namespace mitoitin {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, int err) {
+  throw Error(path + ": " + std::system_category().message(err));
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  // close() reports late write errors (NFS, quotas), so its result matters.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the temporary file unless it has been renamed into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string RandomSuffix() {
+  thread_local std::mt19937_64 rng{std::random_device{}()};
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
+  return text;
+}
+
+// Not mkstemp: its file is private (0600), while the saved picture should get
+// the permissions of any newly created file, umask applied by the kernel.
+std::string CreateTemporary(const std::string& path, const std::string& folder, int& fd) {
+  for (int attempt = 0;; ++attempt) {
+    std::string temporary = folder + "/.mitoitin-" + RandomSuffix() + ".tmp";
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return temporary;
+    if (errno != EEXIST || attempt == 99) Fail(path, errno);
+  }
+}
+
+void WriteAll(const std::string& path, int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, std::min<std::size_t>(size, 1u << 30));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      Fail(path, errno);
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// Makes the rename itself durable. The new file is already in place, so a
+// folder that cannot be synced (some file systems refuse) is not a failure.
+void SyncFolder(const std::string& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+bool IsFolder(const struct stat& st) { return S_ISDIR(st.st_mode); }
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  struct stat existing;
+  const bool replacing = ::stat(path.c_str(), &existing) == 0;
+  if (replacing && IsFolder(existing)) throw Error(path + ": on kansio");
+
+  const std::string folder = FolderOf(path);
+  int raw = -1;
+  TemporaryFile temporary(CreateTemporary(path, folder, raw));
+  FileDescriptor fd(raw);
+  if (replacing && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) Fail(path, errno);
+  WriteAll(path, fd.get(), data, size);
+  if (::fsync(fd.get()) != 0) Fail(path, errno);
+  if (fd.Close() != 0) Fail(path, errno);
+  if (::rename(temporary.path().c_str(), path.c_str()) != 0) Fail(path, errno);
+  temporary.Keep();
+  SyncFolder(folder);
+}
+
+SaveOutcome Talleta(const std::vector<std::uint8_t>& jpeg, const std::string& path,
+                    const OverwriteQuestion& mayOverwrite) {
+  struct stat existing;
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (IsFolder(existing)) throw SaveError(path + ": on kansio");
+    if (!mayOverwrite || !mayOverwrite(path)) return SaveOutcome::kSkipped;
+  }
+  try {
+    WriteFileAtomically(path, jpeg.data(), jpeg.size());
+  } catch (const Error& e) {
+    throw SaveError(e.what());
+  }
+  return SaveOutcome::kSaved;
+}
+
+}  // namespace mitoitin

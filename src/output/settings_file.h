@@ -1,0 +1,68 @@
+#ifndef MITOITIN_OUTPUT_SETTINGS_FILE_H_
+#define MITOITIN_OUTPUT_SETTINGS_FILE_H_
+
+#include <string>
+#include <string_view>
+
+namespace mitoitin {
+
+// What the settings file carries: the controls' values as the window holds
+// them, with the window's initial values. Entry indexes are -1 when a list
+// has no selected entry.
+struct StoredSettings {
+  std::string targetFolder;            // e2
+  bool useTargetFolder = false;        // cb1 checked
+  bool targetFolderEnabled = false;    // cb1 enabled
+  std::string customWidth = "500";     // e1
+  std::string customHeight = "500";    // e3
+  int preset = 0;                      // rg
+  int quality = 0;                     // Tb1; start-up raises 0 to 90
+  bool showFullSize = false;           // cb3
+  std::string namePrefix = "muok_";
+  std::string text;                    // Edit1
+  std::string textSize = "30";         // Edit2
+  int textColour = 1;                  // Color1 entry, 1 is black
+  int textPlacement = 3;               // cb
+  int textTransparency = 0;            // vesit
+  std::string logoPath;                // Edit9
+  std::string logoWidth = "300";       // Edit10
+  int logoTransparency = 200;          // tb2
+  int logoPlacement = 3;               // cb2
+
+  friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
+};
+
+// The 17 lines, each ended by CR LF. Line breaks inside a text are left out,
+// as they would shift every later line.
+std::string WriteSettingsText(const StoredSettings& settings);
+
+// Applies each line present in `text` to `current` by its own rule; bad
+// values fall back per line, missing lines change nothing. Lines end in LF
+// or CR LF. Text that is not UTF-8 is taken as Windows-1252.
+StoredSettings ReadSettingsText(std::string_view text, StoredSettings current);
+
+// Start-up's step after reading: a quality of 0 becomes 90.
+void RaiseZeroQuality(StoredSettings& settings);
+
+// True when logoPath names an existing file (the caller then loads the logo);
+// otherwise empties logoPath.
+bool KeepExistingLogo(StoredSettings& settings);
+
+// The folder of the settings file and the files kept beside it, ending in
+// "/": `executableDir` when it is writable (a portable copy), otherwise
+// $XDG_CONFIG_HOME/mitoitin/ (by default ~/.config/mitoitin/).
+std::string SettingsFolder(const std::string& executableDir);
+
+// SettingsFolder + "mitoitin.dat".
+std::string SettingsFilePath(const std::string& executableDir);
+
+// ReadSettingsText on the file's contents; a missing file changes nothing.
+// Throws Error when the file exists but cannot be read.
+StoredSettings LoadSettingsFile(const std::string& path, StoredSettings current);
+
+// Replaces the file at once, creating its folder when needed. Throws Error.
+void SaveSettingsFile(const std::string& path, const StoredSettings& settings);
+
+}  // namespace mitoitin
+
+#endif  // MITOITIN_OUTPUT_SETTINGS_FILE_H_

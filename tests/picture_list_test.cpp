@@ -1,0 +1,130 @@
+#include "output/picture_list.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <locale>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace mitoitin {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+TEST(PictureIconTest, ByExtensionInAnyCase) {
+  struct Case {
+    const char* name;
+    int icon;
+  };
+  const Case cases[] = {
+      {"a.jpg", 1},  {"a.JPEG", 1}, {"a.Bmp", 2},     {"scan.TIFF", 3}, {"a.tif", 3},
+      {"a.png", 4},  {"a.GIF", 4},  {"a.txt", 0},     {"photo.jpg.bak", 0},
+      {"jpg", 0},    {"a.jp", 0},   {"a.jpg.png", 4}, {"a.", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PictureIcon(c.name), c.icon) << c.name;
+}
+
+TEST(ListPicturesTest, ListsPictureFilesOnlySorted) {
+  TempDir dir;
+  for (const char* name : {"b.JPG", "A.png", "c.txt", ".hidden.jpg", "photo.jpg.bak", "scan.TIFF"}) {
+    WriteFileBytes(dir.file(name), {0});
+  }
+  std::filesystem::create_directory(dir.file("d.jpg"));
+  // Read-only files are listed like any other.
+  chmod(dir.file("scan.TIFF").c_str(), 0444);
+
+  const std::vector<std::string> expected = {"A.png", "b.JPG", "scan.TIFF"};
+  EXPECT_EQ(ListPictures(dir.path().string()), expected);
+  EXPECT_EQ(ListPictures(dir.path().string() + "/"), expected);
+}
+
+// Sets LC_ALL for one test and restores it.
+class ScopedLocaleEnv {
+ public:
+  explicit ScopedLocaleEnv(const char* value) {
+    if (const char* old = std::getenv("LC_ALL")) saved_ = old;
+    setenv("LC_ALL", value, 1);
+  }
+  ~ScopedLocaleEnv() {
+    if (saved_) {
+      setenv("LC_ALL", saved_->c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+bool HasLocale(const char* name) {
+  try {
+    std::locale locale(name);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+class ListPicturesOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"b.jpg", "a.jpg", "B.jpg", "A.jpg"}) WriteFileBytes(dir_.file(name), {0});
+  }
+  TempDir dir_;
+};
+
+TEST_F(ListPicturesOrderTest, ByteOrderInTheCLocaleAndForAnUnknownLocale) {
+  const std::vector<std::string> byteOrder = {"A.jpg", "B.jpg", "a.jpg", "b.jpg"};
+  for (const char* locale : {"C", "C.UTF-8", "xx_XX.ei-ole"}) {
+    ScopedLocaleEnv env(locale);
+    EXPECT_EQ(ListPictures(dir_.path().string()), byteOrder) << locale;
+  }
+}
+
+TEST_F(ListPicturesOrderTest, FollowsTheUserLocale) {
+  const char* locale = HasLocale("fi_FI.UTF-8") ? "fi_FI.UTF-8"
+                       : HasLocale("en_US.UTF-8") ? "en_US.UTF-8"
+                                                  : nullptr;
+  if (locale == nullptr) GTEST_SKIP() << "no fi_FI.UTF-8 or en_US.UTF-8 locale installed";
+  ScopedLocaleEnv env(locale);
+  const std::vector<std::string> listed = ListPictures(dir_.path().string());
+  ASSERT_EQ(listed.size(), 4u);
+  // Letters before case: both a's come before both b's, and case still
+  // separates them.
+  EXPECT_EQ(std::tolower(listed[0][0]), 'a');
+  EXPECT_EQ(std::tolower(listed[1][0]), 'a');
+  EXPECT_NE(listed[0], listed[1]);
+  EXPECT_EQ(std::tolower(listed[2][0]), 'b');
+}
+
+TEST(ListPicturesTest, SymlinkToAPictureIsListedButNotOneToAFolder) {
+  TempDir dir;
+  WriteFileBytes(dir.file("a.jpg"), {0});
+  std::filesystem::create_directory(dir.file("kansio"));
+  std::filesystem::create_symlink(dir.file("a.jpg"), dir.file("linkki.jpg"));
+  std::filesystem::create_symlink(dir.file("kansio"), dir.file("kansio.png"));
+  std::filesystem::create_symlink(dir.file("puuttuu"), dir.file("rikki.gif"));
+  const std::vector<std::string> expected = {"a.jpg", "linkki.jpg"};
+  EXPECT_EQ(ListPictures(dir.path().string()), expected);
+}
+
+TEST(ListPicturesTest, UnreadableFolderGivesEmptyList) {
+  TempDir dir;
+  EXPECT_TRUE(ListPictures("").empty());
+  EXPECT_TRUE(ListPictures(dir.file("puuttuu")).empty());
+  WriteFileBytes(dir.file("tiedosto.jpg"), {0});
+  EXPECT_TRUE(ListPictures(dir.file("tiedosto.jpg")).empty());
+}
+
+}  // namespace
+}  // namespace mitoitin
