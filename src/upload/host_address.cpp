@@ -1,0 +1,216 @@
+#include "upload/host_address.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "imaging/error.h"
+
+namespace mitoitin {
+namespace {
+
+struct AddressParts {
+  std::string scheme;
+  std::string host;
+  std::string port;
+  std::string path;
+};
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (Lower(c) >= 'a' && Lower(c) <= 'f');
+}
+
+// Dot-separated labels of letters, digits and inner hyphens.
+bool IsHostName(std::string_view host) {
+  if (host.empty()) return false;
+  std::size_t start = 0;
+  while (start <= host.size()) {
+    std::size_t end = host.find('.', start);
+    if (end == std::string_view::npos) end = host.size();
+    const std::string_view label = host.substr(start, end - start);
+    if (label.empty() || label.front() == '-' || label.back() == '-') return false;
+    for (char c : label) {
+      if (!IsAlnum(c) && c != '-') return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+bool IsBracketedIpv6(std::string_view host) {
+  if (host.size() < 4 || host.front() != '[' || host.back() != ']') return false;
+  for (char c : host.substr(1, host.size() - 2)) {
+    if (!IsHexDigit(c) && c != ':' && c != '.') return false;
+  }
+  return true;
+}
+
+bool IsPort(std::string_view port) {
+  if (port.empty() || port.size() > 5) return false;
+  int value = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+bool IsPath(std::string_view path) {
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || c == '?' || c == '#' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::optional<AddressParts> ParseAddress(std::string_view text) {
+  text = Trim(text);
+  AddressParts parts;
+  const std::size_t schemeEnd = text.find("://");
+  if (schemeEnd == std::string_view::npos) return std::nullopt;
+  parts.scheme = LowerAscii(text.substr(0, schemeEnd));
+  if (parts.scheme != "http" && parts.scheme != "https") return std::nullopt;
+  text.remove_prefix(schemeEnd + 3);
+
+  const std::size_t slash = text.find('/');
+  std::string_view authority = text.substr(0, slash);
+  parts.path = slash == std::string_view::npos ? "" : std::string(text.substr(slash));
+
+  const std::size_t colon = authority.rfind(':');
+  if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
+    parts.port = authority.substr(colon + 1);
+    authority = authority.substr(0, colon);
+    if (!IsPort(parts.port)) return std::nullopt;
+  }
+  parts.host = LowerAscii(authority);
+  if (!IsHostName(parts.host) && !IsBracketedIpv6(parts.host)) return std::nullopt;
+  if (!IsPath(parts.path)) return std::nullopt;
+  if (parts.path.empty() || parts.path.back() != '/') parts.path += '/';
+  return parts;
+}
+
+// Closes the descriptor and, unless released, removes the temporary file.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string pattern) : path_(std::move(pattern)) {
+    fd_ = mkstemp(path_.data());
+    if (fd_ < 0) path_.clear();
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+  void Release() { path_.clear(); }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+[[noreturn]] void ThrowWriteError(const std::filesystem::path& file, int error) {
+  throw Error("Kuvapalvelimen osoitetta ei voi tallentaa: " + file.string() + ": " +
+              std::strerror(error));
+}
+
+}  // namespace
+
+std::string ReadHostAddress(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / kHostAddressFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return "";
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  if (!in || (!std::getline(in, line) && in.bad())) {
+    throw Error("Kuvapalvelimen osoitetta ei voi lukea: " + file.string());
+  }
+  return std::string(Trim(line));
+}
+
+void WriteHostAddress(const std::filesystem::path& folder, std::string_view address) {
+  std::string line;
+  if (!Trim(address).empty()) line = RequireHostAddress(address) + "\n";
+
+  const std::filesystem::path file = folder / kHostAddressFileName;
+  TemporaryFile temporary(file.string() + ".XXXXXX");
+  if (!temporary.ok()) ThrowWriteError(file, errno);
+  std::size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = write(temporary.fd(), line.data() + written, line.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowWriteError(file, errno);
+    written += static_cast<std::size_t>(n);
+  }
+  if (fsync(temporary.fd()) != 0 || !temporary.Close()) ThrowWriteError(file, errno);
+  if (rename(temporary.path().c_str(), file.c_str()) != 0) ThrowWriteError(file, errno);
+  temporary.Release();
+}
+
+std::optional<std::string> NormaliseHostAddress(std::string_view text) {
+  const std::optional<AddressParts> parts = ParseAddress(text);
+  if (!parts) return std::nullopt;
+  std::string address = parts->scheme + "://" + parts->host;
+  if (!parts->port.empty()) address += ":" + parts->port;
+  return address + parts->path;
+}
+
+std::string RequireHostAddress(std::string_view text) {
+  if (Trim(text).empty()) {
+    throw Error(
+        "Kuvapalvelimen osoitetta ei ole asetettu. Aseta se valikosta "
+        "Asetukset > Kuvapalvelimen osoite...");
+  }
+  std::optional<std::string> address = NormaliseHostAddress(text);
+  if (!address) {
+    throw Error("Kuvapalvelimen osoite \"" + std::string(Trim(text)) +
+                "\" ei kelpaa. Osoitteen pitää alkaa http:// tai https:// ja "
+                "sisältää palvelimen nimi, esimerkiksi http://kuvat.example.fi/");
+  }
+  return *address;
+}
+
+std::string HostAddressSite(std::string_view address) {
+  const std::optional<AddressParts> parts = ParseAddress(address);
+  return parts ? parts->host : "";
+}
+
+std::string UploadTargetAddress(std::string_view base) {
+  return std::string(base) + "process.php";
+}
+
+}  // namespace mitoitin

@@ -1,0 +1,26 @@
+#ifndef MITOITIN_UPLOAD_HTTP_UPLOAD_H_
+#define MITOITIN_UPLOAD_HTTP_UPLOAD_H_
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "upload/upload_answer.h"
+
+namespace mitoitin {
+
+// Sends `jpeg` with the image host's upload form to `baseAddress` +
+// "process.php" (Referer: the base address) and finds the link snippet in the
+// answer. An empty `jpeg` gives Virhe1 without sending; a time-out or an
+// answer without the marker gives Virhe2.
+//
+// Error before anything is sent when the address is empty or invalid, and
+// the transport's Error when the host cannot be reached (see
+// PostMultipartImage). Needs a QCoreApplication (or QApplication).
+UploadOutcome UploadJpeg(const std::vector<std::uint8_t>& jpeg, const std::string& baseAddress,
+                         std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+}  // namespace mitoitin
+
+#endif  // MITOITIN_UPLOAD_HTTP_UPLOAD_H_
