@@ -1,0 +1,48 @@
+#include <QApplication>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+#include "app/app_resources.h"
+#include "app/box_dialogs.h"
+#include "app/full_view_window.h"
+#include "app/help_window.h"
+#include "app/main_window.h"
+
+namespace {
+
+// For scripts: MITOITIN_OPEN=<picture> lists its folder and loads it, and
+// MITOITIN_SCREENSHOT=<png> then saves the window's picture and quits.
+// Returns true when the program is to end at once.
+bool RunScriptHook(mitoitin::TForm1& window) {
+  const QString open = qEnvironmentVariable("MITOITIN_OPEN");
+  if (!open.isEmpty()) {
+    const QFileInfo picture(open);
+    window.currentFolder = picture.absolutePath();
+    window.aloita();
+    const QList<QTreeWidgetItem*> found =
+        window.tw->findItems(picture.fileName(), Qt::MatchExactly);
+    if (!found.isEmpty()) {
+      window.tw->setCurrentItem(found.front());
+      window.guarded([&window] { window.klik(); });
+    }
+  }
+  const QString shot = qEnvironmentVariable("MITOITIN_SCREENSHOT");
+  if (shot.isEmpty()) return false;
+  QApplication::processEvents();
+  window.grab().save(shot);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  mitoitin::InitAppResources();
+  mitoitin::BoxDialogs dialogs;
+  mitoitin::TForm3 fullView;
+  mitoitin::TForm1 window(dialogs, &fullView);
+  mitoitin::TForm2 help{QString()};
+  window.show();
+  if (RunScriptHook(window)) return 0;
+  return app.exec();
+}

@@ -1,0 +1,434 @@
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/full_view_window.h"
+#include "app/main_window.h"
+#include "fake_dialogs.h"
+#include "imaging/text_render.h"
+#include "pipeline/renderer.h"
+
+using mitoitin::TForm1;
+using mitoitin::TForm3;
+using mitoitin::testing::FakeDialogs;
+
+namespace {
+
+// A picture with some structure, so that compression has work to do.
+void WritePicture(const QString& path, int width, int height, const char* format = nullptr) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.fillRect(image.rect(), QColor(40, 90, 160));
+  painter.setBrush(QColor(230, 200, 40));
+  painter.drawEllipse(image.rect().adjusted(width / 8, height / 8, -width / 8, -height / 8));
+  painter.end();
+  QVERIFY(image.save(path, format));
+}
+
+QColor StatusColour(const TForm1& window) {
+  return window.sb1->palette().color(QPalette::Window);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+  std::unique_ptr<TForm3> fullView_;
+  std::unique_ptr<TForm1> window_;
+
+  TForm1& w() { return *window_; }
+
+  // Selects the folder in the tree and double-clicks it, as the user does.
+  void listFolder(const QString& path) {
+    const QModelIndex index = w().folderModel->index(path);
+    QVERIFY(index.isValid());
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().sw->expand(up);
+    w().sw->setCurrentIndex(index);
+    w().sw->scrollTo(index);
+    QTRY_VERIFY(w().sw->visualRect(index).isValid());
+    const QPoint centre = w().sw->visualRect(index).center();
+    // A real double click arrives as a click followed by the double-click press.
+    QTest::mouseClick(w().sw->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(w().sw->viewport(), Qt::LeftButton, {}, centre);
+  }
+
+  void clickEntry(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
+    const QList<QTreeWidgetItem*> found = w().tw->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    const QPoint centre = w().tw->visualItemRect(found.front()).center();
+    QTest::mouseClick(w().tw->viewport(), button, {}, centre);
+  }
+
+  void loadPortrait() {
+    WritePicture(folder_->filePath("A.png"), 600, 800);
+    listFolder(folder_->path());
+    clickEntry("A.png");
+    QVERIFY(w().pictureLoaded);
+  }
+
+  void typeInto(QLineEdit* field, const QString& text, bool pressEnter) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    if (pressEnter) {
+      QTest::keyClick(field, Qt::Key_Return);
+    } else {
+      w().tw->setFocus();
+    }
+  }
+
+  void clickTab(int page) {
+    QTabBar* bar = w().tnb->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+  }
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    dialogs_ = std::make_unique<FakeDialogs>();
+    fullView_ = std::make_unique<TForm3>();
+    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    w().show();
+    w().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w()));
+  }
+
+  void cleanup() {
+    window_.reset();
+    fullView_.reset();
+    dialogs_.reset();
+    folder_.reset();
+  }
+
+  void startsWithTheWindowDefaults() {
+    QCOMPARE(w().windowTitle(), QString("Mitoitin"));
+    QCOMPARE(w().centralWidget()->size(), QSize(799, 537));
+    QCOMPARE(w().Tb1->value(), 90);
+    QCOMPARE(w().ed1->text(), QString("90"));
+    QCOMPARE(w().preset(), 0);
+    for (QLineEdit* field : {w().Edit6, w().Edit7, w().Edit8}) QCOMPARE(field->text(), "0");
+    QCOMPARE(w().cb->currentText(), QString("Oikea alareuna"));
+    QCOMPARE(w().cb2->currentText(), QString("Oikea alareuna"));
+    QCOMPARE(w().tb2->value(), 200);
+    QCOMPARE(w().Color1->currentText(), QString("Black"));
+    QCOMPARE(w().tw->topLevelItemCount(), 0);
+    QCOMPARE(w().l1->text(), QString("My Computer"));
+    QCOMPARE(w().namePrefix, QString("muok_"));
+    QVERIFY(w().currentFolder.endsWith('/'));
+    QVERIFY(!w().pictureLoaded);
+    QVERIFY(!w().Button1->isEnabled());
+    QVERIFY(!w().Button4->isEnabled());
+    QVERIFY(!w().cb1->isEnabled());
+    QVERIFY(w().he1->isHidden());
+    QVERIFY(w().image1->isHidden());
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(w().tnb->currentIndex(), 0);
+    const QStringList pages = {"Päävalikko", "Pakkaus", "Värit", "Tekstin lisäys",
+                               "Kuvan lisäys (logo)"};
+    for (int i = 0; i < pages.size(); ++i) QCOMPARE(w().tnb->tabText(i), pages[i]);
+    QCOMPARE(w().rgButtons->button(6)->text(), QString("Pidä originaali koko"));
+  }
+
+  void placesControlsAndFollowsTheRightEdge_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<int>("shift");  // how far it moves when the window widens by 100
+    QTest::newRow("sw") << "sw" << QRect(0, 25, 200, 485) << 0;
+    QTest::newRow("tw") << "tw" << QRect(199, 25, 193, 485) << 100;
+    QTest::newRow("he1") << "he1" << QRect(395, 0, 400, 25) << 100;
+    QTest::newRow("tnb") << "tnb" << QRect(395, 328, 400, 177) << 100;
+    QTest::newRow("Button1") << "Button1" << QRect(8, 12, 161, 25) << 0;
+    QTest::newRow("rg") << "rg" << QRect(200, 0, 185, 145) << 0;
+    QTest::newRow("e1") << "e1" << QRect(336, 84, 41, 21) << 0;
+    QTest::newRow("Tb1") << "Tb1" << QRect(72, 32, 217, 45) << 0;
+    QTest::newRow("Edit10") << "Edit10" << QRect(80, 48, 41, 21) << 0;
+  }
+
+  void placesControlsAndFollowsTheRightEdge() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(int, shift);
+    auto* control = w().findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), place);
+    w().resize(w().width() + 100, w().height());
+    QCOMPARE(control->x(), place.x() + shift);
+    QCOMPARE(w().sb1->width(), w().centralWidget()->width());
+  }
+
+  void listsOnlyPictureFilesWithTheirIcons() {
+    WritePicture(folder_->filePath("A.png"), 20, 10);
+    WritePicture(folder_->filePath("b.JPG"), 20, 10, "BMP");
+    WritePicture(folder_->filePath(".hidden.jpg"), 20, 10, "BMP");
+    QFile text(folder_->filePath("c.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.close();
+    QVERIFY(QDir(folder_->path()).mkdir("d.jpg"));
+
+    listFolder(folder_->path());
+
+    QCOMPARE(w().l1->text(), folder_->path());
+    QCOMPARE(w().currentFolder, folder_->path() + "/");
+    QCOMPARE(w().tw->topLevelItemCount(), 2);
+    QCOMPARE(w().tw->topLevelItem(0)->text(0), QString("A.png"));
+    QCOMPARE(w().tw->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 4);
+    QCOMPARE(w().tw->topLevelItem(1)->text(0), QString("b.JPG"));
+    QCOMPARE(w().tw->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+    QVERIFY(!w().pictureLoaded);
+  }
+
+  void loadsAPortraitWithTheHuutonetPreset() {
+    loadPortrait();
+    QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 600 x 800"));
+    QCOMPARE(w().headerText(1), QString("Muutettu: 450 x 600"));
+    QCOMPARE(w().headerText(2), QString("Kuvassa: 225 x 300"));
+    QCOMPARE(w().workingBitmap()->width(), 450);
+    QCOMPARE(w().image1->size(), QSize(225, 300));
+    QCOMPARE(w().image1->x(), w().he1->x() + 88);
+    QCOMPARE(w().image1->y(), 25);
+    QVERIFY(w().image1->isVisible());
+    QVERIFY(w().he1->isVisible());
+    QVERIFY(w().Button1->isEnabled());
+    QVERIFY(w().Button4->isEnabled());
+    QVERIFY(!w().inPictureLoad);
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QVERIFY(!w().resultJpeg().empty());
+    QCOMPARE(w().Edit5->text(),
+             QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
+    QVERIFY(dialogs_->errors.isEmpty());
+
+    // The preview stays centred over its band when the window grows.
+    w().resize(w().width() + 60, w().height());
+    QCOMPARE(w().image1->x(), w().he1->x() + 88);
+  }
+
+  void reloadsWhenThePresetOrACustomSizeChanges() {
+    loadPortrait();
+    QTest::mouseClick(w().rgButtons->button(6), Qt::LeftButton);
+    QCOMPARE(w().headerText(1), QString("Muutettu: 600 x 800"));
+
+    QTest::mouseClick(w().rgButtons->button(4), Qt::LeftButton);
+    QCOMPARE(w().headerText(1), QString("Muutettu: 500 x 667"));
+    typeInto(w().e1, "250", true);
+    QCOMPARE(w().headerText(1), QString("Muutettu: 250 x 333"));
+    QCOMPARE(w().headerText(2), QString("Kuvassa: 225 x 300"));
+
+    QTest::mouseClick(w().rgButtons->button(0), Qt::LeftButton);
+    QCOMPARE(w().headerText(1), QString("Muutettu: 450 x 600"));
+    // With preset 0 a custom size is corrected but the picture is not reloaded.
+    w().image1->hide();
+    typeInto(w().e3, "50", true);
+    QCOMPARE(w().e3->text(), QString("100"));
+    QVERIFY(w().image1->isHidden());
+  }
+
+  void correctsFieldsWhenLeftOrOnEnter_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("e1 below range") << "e1" << "50" << true << "100";
+    QTest::newRow("e1 not a number") << "e1" << "abc" << true << "500";
+    QTest::newRow("e1 above range, left") << "e1" << "5000" << false << "1200";
+    QTest::newRow("e3 empty, left") << "e3" << "" << false << "500";
+    QTest::newRow("Edit6 below range, left") << "Edit6" << "-300" << false << "-255";
+    QTest::newRow("Edit6 trailing letter") << "Edit6" << "300x" << true << "255";
+    QTest::newRow("Edit6 sign dropped") << "Edit6" << "-12x" << false << "12";
+    QTest::newRow("Edit7 letters") << "Edit7" << "abc" << true << "0";
+    QTest::newRow("Edit8 in range") << "Edit8" << "-40" << true << "-40";
+  }
+
+  void correctsFieldsWhenLeftOrOnEnter() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, shown);
+    auto* edit = w().findChild<QLineEdit*>(field);
+    QVERIFY(edit != nullptr);
+    typeInto(edit, typed, enter);
+    QCOMPARE(edit->text(), shown);
+    const QMap<QString, QSlider*> bars = {
+        {"Edit6", w().tkirkkaus}, {"Edit7", w().tkontrasti}, {"Edit8", w().tvaloisuus}};
+    if (bars.contains(field)) QCOMPARE(bars[field]->value(), shown.toInt());
+  }
+
+  void rendersOnlyOnALeftButtonReleaseOverASlider() {
+    // Before any picture a release changes nothing.
+    QTest::mouseRelease(w().Tb1, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(w().resultJpeg().empty());
+
+    loadPortrait();
+    const std::vector<std::uint8_t> first = w().resultJpeg();
+    w().Tb1->setFocus();
+    QTest::keyClick(w().Tb1, Qt::Key_PageDown);
+    QTest::keyClick(w().Tb1, Qt::Key_PageDown);
+    QCOMPARE(w().Tb1->value(), 70);
+    QCOMPARE(w().ed1->text(), QString("70"));
+    QVERIFY(w().resultJpeg() == first);
+
+    QTest::mouseRelease(w().Tb1, Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(w().resultJpeg() == first);
+
+    QTest::mouseRelease(w().Tb1, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(w().resultJpeg() != first);
+    QCOMPARE(w().Edit5->text(),
+             QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
+
+    // A colour typed with Enter only moves the bar; the preview waits.
+    const std::vector<std::uint8_t> second = w().resultJpeg();
+    typeInto(w().Edit7, "100", true);
+    QCOMPARE(w().tkontrasti->value(), 100);
+    QVERIFY(w().resultJpeg() == second);
+    QTest::mouseRelease(w().vesit, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(w().resultJpeg() != second);
+  }
+
+  void refusesTheEditPagesUntilAPictureIsShown() {
+    w().tnb->setCurrentIndex(0);
+    clickTab(2);
+    QCOMPARE(w().tnb->currentIndex(), 0);
+    QCOMPARE(w().sb1->text(), QString("Valitse kuvatiedosto ensin.."));
+    QCOMPARE(StatusColour(w()), QColor(Qt::yellow));
+
+    clickTab(1);
+    QCOMPARE(w().tnb->currentIndex(), 1);
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(StatusColour(w()), QApplication::palette().color(QPalette::Button));
+    clickTab(4);
+    QCOMPARE(w().tnb->currentIndex(), 1);
+
+    loadPortrait();
+    clickTab(3);
+    QCOMPARE(w().tnb->currentIndex(), 3);
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+  }
+
+  void reportsAnUnreadablePicture() {
+    loadPortrait();
+    QFile broken(folder_->filePath("broken.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture at all");
+    broken.close();
+    listFolder(folder_->path());
+    clickEntry("broken.jpg");
+
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY(dialogs_->errors.front().startsWith("Kuvaa ei voi lukea"));
+    QVERIFY(w().image1->isHidden());
+    QVERIFY(w().he1->isHidden());
+    QCOMPARE(w().sb1->text(), QString("Odota.."));
+    QVERIFY(!w().pictureLoaded);
+    QCOMPARE(w().workingBitmap()->width(), 450);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void ignoresAnEntryWhoseFileIsGone() {
+    WritePicture(folder_->filePath("A.png"), 60, 80);
+    listFolder(folder_->path());
+    QVERIFY(QFile::remove(folder_->filePath("A.png")));
+    clickEntry("A.png");
+    QVERIFY(!w().hasWorkingBitmap());
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void showsTheFullViewExactlyWhileTicked() {
+    loadPortrait();
+    QVERIFY(fullView_->isHidden());
+    QTest::mouseClick(w().cb3, Qt::LeftButton);
+    QVERIFY(fullView_->isVisible());
+    QTest::mouseRelease(w().Tb1, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(fullView_->isVisible());
+    fullView_->close();
+    QVERIFY(!w().cb3->isChecked());
+    QVERIFY(fullView_->isHidden());
+  }
+
+  void placesTheTextInTheChosenCorner() {
+    loadPortrait();
+    typeInto(w().Edit1, "Testi", true);
+    const mitoitin::TextExtent extent = mitoitin::MeasureText("Testi", 30);
+    QCOMPARE(w().Edit3->text(), QString::number(450 - extent.width));
+    QCOMPARE(w().Edit4->text(), QString::number(600 - extent.height));
+
+    w().cb->setCurrentIndex(0);
+    emit w().cb->activated(0);
+    QCOMPARE(w().Edit3->text(), QString("0"));
+    QCOMPARE(w().Edit4->text(), QString("0"));
+
+    typeInto(w().Edit2, "300", false);
+    QCOMPARE(w().Edit2->text(), QString("254"));
+  }
+
+  void reportsAnInvalidFontSizeWhenPlacing() {
+    loadPortrait();
+    w().Edit2->setText("abc");
+    emit w().cb->activated(3);
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QCOMPARE(dialogs_->errors.front(), QString("'abc' is not a valid integer value"));
+  }
+
+  void placesScalesAndClearsTheLogo() {
+    loadPortrait();
+    const QString logo = folder_->filePath("logo.png");
+    WritePicture(logo, 400, 300);
+    dialogs_->picture = logo;
+    QTest::mouseClick(w().Button3, Qt::LeftButton);
+    QCOMPARE(w().Edit9->text(), logo);
+    QCOMPARE(w().logoSourceWidth, 400);
+
+    typeInto(w().Edit10, "300", true);
+    QCOMPARE(w().Edit11->text(), QString("150"));
+    QCOMPARE(w().Edit12->text(), QString("375"));
+
+    const std::vector<std::uint8_t> withLogo = w().resultJpeg();
+    QTest::mouseClick(w().BitBtn1, Qt::LeftButton);
+    QVERIFY(w().Edit9->text().isEmpty());
+    QVERIFY(w().resultJpeg() != withLogo);
+
+    typeInto(w().Edit10, "5", true);
+    QCOMPARE(w().Edit10->text(), QString("20"));
+    typeInto(w().Edit11, "9000", false);
+    QCOMPARE(w().Edit11->text(), QString("450"));
+    typeInto(w().Edit12, "-3", true);
+    QCOMPARE(w().Edit12->text(), QString("0"));
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void keepsTheLogoWhenTheFileCannotBeRead() {
+    loadPortrait();
+    const QString broken = folder_->filePath("broken.png");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("junk");
+    file.close();
+    dialogs_->picture = broken;
+    QTest::mouseClick(w().Button3, Qt::LeftButton);
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY(w().Edit9->text().isEmpty());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
