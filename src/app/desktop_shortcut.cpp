@@ -1,0 +1,233 @@
+#include "app/desktop_shortcut.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "imaging/error.h"
+
+namespace mitoitin {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const fs::path& path, const std::string& why) {
+  throw Error("Pikakuvaketta ei voi luoda: " + path.string() + ": " + why);
+}
+
+[[noreturn]] void FailErrno(const fs::path& path) { Fail(path, std::strerror(errno)); }
+
+// The value of one `XDG_DESKTOP_DIR="..."` line: "$HOME/..." or an absolute
+// path, backslash escaping the next character.
+std::optional<fs::path> ParseDesktopLine(const std::string& line, const fs::path& home) {
+  static const std::string kKey = "XDG_DESKTOP_DIR";
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line.compare(i, kKey.size(), kKey) != 0) return std::nullopt;
+  i = line.find_first_not_of(" \t", i + kKey.size());
+  if (i == std::string::npos || line[i] != '=') return std::nullopt;
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line[i] != '"') return std::nullopt;
+  ++i;
+  bool relative = false;
+  if (line.compare(i, 5, "$HOME") == 0) {
+    relative = true;
+    i += 5;
+    if (i < line.size() && line[i] == '/') ++i;
+  } else if (i >= line.size() || line[i] != '/') {
+    return std::nullopt;
+  }
+  std::string value;
+  for (; i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) ++i;
+    value += line[i];
+  }
+  if (i >= line.size()) return std::nullopt;
+  if (!relative) return fs::path(value);
+  return value.empty() ? home : home / value;
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    return entry->pw_dir;
+  }
+  throw Error("Pikakuvaketta ei voi luoda: kotikansiota ei löydy");
+}
+
+bool IsValidUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    unsigned int code = 0;
+    if (lead < 0x80) {
+      code = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      extra = 1;
+      code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2;
+      code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    static const unsigned int kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// The general escapes of a string value; other control characters cannot
+// be written at all.
+std::string EscapeString(const std::string& text, const fs::path& executable) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          Fail(executable, "polussa on ohjausmerkki");
+        }
+        out += c;
+    }
+  }
+  return out;
+}
+
+// One Exec argument in double quotes, '%' doubled so it is no field code.
+std::string QuoteExecArgument(const std::string& argument) {
+  std::string out = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Removes the temporary file unless it has been renamed into place.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  ~TempFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  void release() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, const std::string& text, const fs::path& path) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(path);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+fs::path DesktopFolder(const fs::path& home, const fs::path& configHome) {
+  fs::path desktop = home / "Desktop";
+  std::ifstream dirs(configHome / "user-dirs.dirs");
+  for (std::string line; std::getline(dirs, line);) {
+    if (std::optional<fs::path> value = ParseDesktopLine(line, home)) desktop = *value;
+  }
+  return desktop;
+}
+
+fs::path UserDesktopFolder() {
+  const fs::path home = HomeFolder();
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path configHome =
+      config != nullptr && config[0] == '/' ? fs::path(config) : home / ".config";
+  return DesktopFolder(home, configHome);
+}
+
+std::string DesktopEntryText(const fs::path& executable) {
+  const std::string program = executable.string();
+  if (!IsValidUtf8(program)) Fail(executable, "polku ei ole UTF-8-muodossa");
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Mitoitin\n"
+         "Exec=" + EscapeString(QuoteExecArgument(program), executable) + "\n"
+         "Path=" + EscapeString(executable.parent_path().string(), executable) + "\n";
+}
+
+fs::path CreateDesktopShortcut(const fs::path& executable, const fs::path& desktop) {
+  const std::string text = DesktopEntryText(executable);
+  std::error_code error;
+  fs::create_directories(desktop, error);
+  if (error) Fail(desktop, error.message());
+  if (!fs::is_directory(desktop)) Fail(desktop, std::strerror(ENOTDIR));
+
+  const fs::path target = desktop / kShortcutFileName;
+  std::string pattern = (desktop / ".Mitoitin.desktop.XXXXXX").string();
+  Fd fd(::mkstemp(pattern.data()));
+  if (fd.get() < 0) FailErrno(desktop);
+  TempFile temp(pattern);
+  WriteAll(fd.get(), text, target);
+  if (::fchmod(fd.get(), 0755) != 0 || ::fsync(fd.get()) != 0 || fd.close() != 0) {
+    FailErrno(target);
+  }
+  if (::rename(pattern.c_str(), target.c_str()) != 0) FailErrno(target);
+  temp.release();
+  return target;
+}
+
+fs::path CreateDesktopShortcut() {
+  std::error_code error;
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (error) Fail("/proc/self/exe", error.message());
+  return CreateDesktopShortcut(executable, UserDesktopFolder());
+}
+
+}  // namespace mitoitin

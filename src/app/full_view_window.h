@@ -1,0 +1,39 @@
+#ifndef MITOITIN_APP_FULL_VIEW_WINDOW_H_
+#define MITOITIN_APP_FULL_VIEW_WINDOW_H_
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+
+namespace mitoitin {
+
+// "Täysikokoinen kuva": the compressed result at its real size, over the
+// tiled background. The user cannot resize it; closing only hides it.
+class TForm3 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm3(QWidget* parent = nullptr);
+
+  // Shows `picture` at the top-left corner and fits the client area to it.
+  void showPicture(const QImage& picture);
+
+  QLabel* Image1;
+
+ signals:
+  // The user closed the window; the main window unticks its "Näytä kuva".
+  void closed();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;  // maalaa
+  void closeEvent(QCloseEvent* event) override;  // sulje
+
+ private:
+  QPixmap tile_;
+};
+
+}  // namespace mitoitin
+
+#endif  // MITOITIN_APP_FULL_VIEW_WINDOW_H_

@@ -1,0 +1,163 @@
+#include "app/message_boxes.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <array>
+
+#include "app/box_panel.h"
+#include "app/message_box_layout.h"
+
+namespace mitoitin {
+namespace {
+
+struct ButtonInfo {
+  BoxButton button;
+  BoxAnswer answer;
+  const char* caption;
+};
+
+const std::array<ButtonInfo, 4> kButtonOrder = {{
+    {kYesButton, BoxAnswer::Yes, "Kyllä"},
+    {kNoButton, BoxAnswer::No, "Ei"},
+    {kOkButton, BoxAnswer::Ok, "OK"},
+    {kCancelButton, BoxAnswer::Cancel, "Peruuta"},
+}};
+
+// Results of done() sit above QDialog's own Accepted and Rejected codes.
+constexpr int kAnswerCodeBase = 100;
+
+int AnswerCode(BoxAnswer answer) { return kAnswerCodeBase + static_cast<int>(answer); }
+
+QRect ScreenOf(QWidget* parent) {
+  QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  return screen->geometry();
+}
+
+class MessageBoxDialog : public BoxPanel {
+ public:
+  MessageBoxDialog(QWidget* parent, const QString& text, MessageKind kind, BoxButtons buttons)
+      : BoxPanel(parent, Title(kind)), text_(text), cancel_(CancelAnswer(buttons)) {
+    const QRect screen = ScreenOf(parent);
+    maxTextWidth_ = screen.width() / 2;
+    const QSize charSize = AverageCharSize(font());
+    const QSize block = MeasureTextBlock(font(), text_, maxTextWidth_);
+    int count = 0;
+    for (const ButtonInfo& info : kButtonOrder) count += (buttons & info.button) ? 1 : 0;
+    layout_ = ComputeMessageBoxLayout(charSize.width(), charSize.height(), block, true, count);
+    icon_ = style()->standardIcon(IconOf(kind)).pixmap(kBoxIconSize, kBoxIconSize);
+
+    const std::optional<BoxAnswer> defaultAnswer = DefaultAnswer(buttons);
+    int index = 0;
+    for (const ButtonInfo& info : kButtonOrder) {
+      if ((buttons & info.button) == 0) continue;
+      QPushButton* button = addButton(QString::fromUtf8(info.caption), layout_.buttons[index++],
+                                      AnswerCode(info.answer));
+      if (defaultAnswer == info.answer) {
+        button->setDefault(true);
+        button->setFocus();
+      }
+    }
+    setFixedSize(layout_.box);
+    move(CentredBoxPosition(screen, layout_.box));
+  }
+
+  void reject() override {
+    if (cancel_) done(AnswerCode(*cancel_));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    BoxPanel::paintEvent(event);
+    QPainter painter(this);
+    painter.drawPixmap(layout_.icon, icon_);
+    painter.setPen(kBoxDarkColour);
+    DrawTextBlock(painter, layout_.text.topLeft(), font(), text_, maxTextWidth_);
+  }
+
+ private:
+  static QString Title(MessageKind kind) {
+    switch (kind) {
+      case MessageKind::Information: return QStringLiteral("Tiedote");
+      case MessageKind::Confirmation: return QStringLiteral("Varmistus");
+      case MessageKind::Error: return QStringLiteral("Mitoitin");
+    }
+    return {};
+  }
+
+  static QStyle::StandardPixmap IconOf(MessageKind kind) {
+    switch (kind) {
+      case MessageKind::Information: return QStyle::SP_MessageBoxInformation;
+      case MessageKind::Confirmation: return QStyle::SP_MessageBoxQuestion;
+      case MessageKind::Error: return QStyle::SP_MessageBoxCritical;
+    }
+    return QStyle::SP_MessageBoxInformation;
+  }
+
+  QString text_;
+  std::optional<BoxAnswer> cancel_;
+  int maxTextWidth_ = 0;
+  MessageBoxLayout layout_;
+  QPixmap icon_;
+};
+
+}  // namespace
+
+std::optional<BoxAnswer> DefaultAnswer(BoxButtons buttons) {
+  if (buttons & kOkButton) return BoxAnswer::Ok;
+  if (buttons & kYesButton) return BoxAnswer::Yes;
+  return std::nullopt;
+}
+
+std::optional<BoxAnswer> CancelAnswer(BoxButtons buttons) {
+  if (buttons & kCancelButton) return BoxAnswer::Cancel;
+  if (buttons & kNoButton) return BoxAnswer::No;
+  if (buttons & kOkButton) return BoxAnswer::Ok;
+  return std::nullopt;
+}
+
+BoxAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind,
+                         BoxButtons buttons) {
+  if (buttons == 0) buttons = kOkButton;
+  MessageBoxDialog box(parent, text, kind, buttons);
+  const int code = box.exec();
+  if (code < kAnswerCodeBase) return CancelAnswer(buttons).value_or(BoxAnswer::Cancel);
+  return static_cast<BoxAnswer>(code - kAnswerCodeBase);
+}
+
+void ShowInfoMessage(QWidget* parent, const QString& text) {
+  ShowMessageBox(parent, text, MessageKind::Information, kOkButton);
+}
+
+TextAnswer AskText(QWidget* parent, const QString& caption, const QString& prompt,
+                   const QString& initial) {
+  BoxPanel box(parent, caption);
+  const QSize charSize = AverageCharSize(box.font());
+  const InputBoxLayout layout = ComputeInputBoxLayout(charSize.width(), charSize.height());
+
+  auto* label = new QLabel(prompt, &box);
+  label->adjustSize();
+  label->move(layout.prompt);
+
+  auto* edit = new QLineEdit(&box);
+  edit->setMaxLength(kInputMaxLength);
+  edit->setText(initial);
+  edit->selectAll();
+  edit->setGeometry(layout.edit.x(), layout.edit.y(), layout.editWidth,
+                    edit->sizeHint().height());
+  edit->setFocus();
+
+  box.addButton(QStringLiteral("OK"), layout.ok, QDialog::Accepted)->setDefault(true);
+  box.addButton(QStringLiteral("Peruuta"), layout.cancel, QDialog::Rejected);
+
+  box.setFixedSize(layout.box);
+  box.move(CentredBoxPosition(ScreenOf(parent), layout.box));
+  if (box.exec() != QDialog::Accepted) return {false, initial};
+  return {true, edit->text()};
+}
+
+}  // namespace mitoitin
