@@ -56,6 +56,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 }
 
 void Bitmap::Fill(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+  if (byte_size() == 0) return;
   for (int y = 0; y < height_; ++y) {
     std::uint8_t* p = row(y);
     for (int x = 0; x < width_; ++x, p += 3) {
