@@ -1,0 +1,39 @@
+#ifndef MITOITIN_IMAGING_PICTURE_FORMATS_H_
+#define MITOITIN_IMAGING_PICTURE_FORMATS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "imaging/bitmap.h"
+
+// The per-format readers behind DecodePicture. Each takes the whole file in
+// memory, names `file` in its ReadError and returns a 24-bit picture with
+// transparency dropped onto white.
+namespace mitoitin::formats {
+
+Bitmap ReadJpeg(const std::uint8_t* data, std::size_t size, const std::string& file);
+Bitmap ReadPng(const std::uint8_t* data, std::size_t size, const std::string& file);
+Bitmap ReadGif(const std::uint8_t* data, std::size_t size, const std::string& file);
+Bitmap ReadTiff(const std::uint8_t* data, std::size_t size, const std::string& file);
+Bitmap ReadBmp(const std::uint8_t* data, std::size_t size, const std::string& file);
+
+// "tiedosto on vaurioitunut tai katkennut", with the decoder's own words in
+// parentheses when it has any.
+std::string Damaged(const std::string& detail = "");
+
+// Refuses sizes of 0 and above kMaxPictureSide / kMaxPicturePixels:
+// "Kuva on liian suuri: W x H".
+void CheckPictureSize(const std::string& file, long long width, long long height);
+
+// CheckPictureSize, then the picture's memory; runs out of it as ReadError.
+Bitmap NewPicture(const std::string& file, long long width, long long height);
+
+// A colour composited over white: `alpha` 0 is white, 255 is `colour`.
+inline std::uint8_t OnWhite(unsigned colour, unsigned alpha) {
+  return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+}  // namespace mitoitin::formats
+
+#endif  // MITOITIN_IMAGING_PICTURE_FORMATS_H_

@@ -1,0 +1,100 @@
+#include "imaging/png_writer.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+
+#include "imaging/error.h"
+
+namespace mitoitin {
+
+namespace {
+
+struct Failure {
+  char message[256];
+};
+
+void OnError(png_structp png, png_const_charp text) {
+  Failure* failure = static_cast<Failure*>(png_get_error_ptr(png));
+  std::strncpy(failure->message, text, sizeof failure->message - 1);
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+class File {
+ public:
+  explicit File(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+  ~File() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  std::FILE* get() const { return file_; }
+  // Closes now, so that a failed flush is reported rather than lost.
+  bool Close() {
+    const bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return ok;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+class PngWriteHandle {
+ public:
+  explicit PngWriteHandle(Failure* failure)
+      : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnError, OnWarning)) {
+    if (png_ != nullptr) info_ = png_create_info_struct(png_);
+  }
+  ~PngWriteHandle() { png_destroy_write_struct(&png_, info_ != nullptr ? &info_ : nullptr); }
+  PngWriteHandle(const PngWriteHandle&) = delete;
+  PngWriteHandle& operator=(const PngWriteHandle&) = delete;
+  bool ok() const { return info_ != nullptr; }
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+
+ private:
+  png_structp png_;
+  png_infop info_ = nullptr;
+};
+
+// No C++ object with a destructor lives in this frame: libpng jumps back here.
+bool Write(png_structp png, png_infop info, std::FILE* file, const Bitmap& bitmap,
+           png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()),
+               static_cast<png_uint_32>(bitmap.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+void WritePng(const Bitmap& bitmap, const std::string& path) {
+  const std::string failed = "PNG-tiedoston kirjoitus epäonnistui: " + path;
+  if (bitmap.empty()) throw Error(failed + ": kuva on tyhjä");
+  File file(path);
+  if (file.get() == nullptr) throw Error(failed + ": " + std::strerror(errno));
+  Failure failure{};
+  PngWriteHandle handle(&failure);
+  if (!handle.ok()) throw Error(failed + ": muisti ei riitä");
+  std::vector<png_bytep> rows(static_cast<std::size_t>(bitmap.height()));
+  for (int y = 0; y < bitmap.height(); ++y) rows[y] = const_cast<png_bytep>(bitmap.row(y));
+  if (!Write(handle.png(), handle.info(), file.get(), bitmap, rows.data())) {
+    throw Error(failed + ": " + failure.message);
+  }
+  if (!file.Close()) throw Error(failed + ": " + std::strerror(errno));
+}
+
+}  // namespace mitoitin
