@@ -2,6 +2,7 @@
 // exit status.
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -132,6 +133,45 @@ TEST_F(CliConvert, SaveStagesWritesWorkingAndAdjustedPictures) {
   const Bitmap adjusted = ReadPicture(stages.file("b-adjusted.png"));
   EXPECT_TRUE(SamePixels(working, testing::RandomBitmap(640, 480, 2)));
   EXPECT_TRUE(SamePixels(adjusted, testing::SolidBitmap(640, 480, 255, 255, 255)));
+}
+
+TEST_F(CliConvert, TextAndLogoLandWhereTheRulesPutThem) {
+  TempDir stages;
+  WritePng(testing::SolidBitmap(1000, 700, 255, 255, 255), in.file("valkoinen.png"));
+  // A red block on a white background: white is the logo's key colour.
+  Bitmap logo = testing::SolidBitmap(40, 20, 255, 255, 255);
+  for (int y = 5; y < 15; ++y) {
+    for (int x = 10; x < 30; ++x) {
+      logo.row(y)[3 * x] = 0;
+      logo.row(y)[3 * x + 1] = 0;
+    }
+  }
+  WritePng(logo, in.file("logo.png"));
+  const RunResult r = RunCli("convert --text Myyty --text-position 0 --logo " +
+                                 Quote(in.file("logo.png")) +
+                                 " --logo-width 40 --logo-transparency 0 --out-dir " +
+                                 Quote(out.path().string()) + " --save-stages " +
+                                 Quote(stages.path().string()) + " " +
+                                 Quote(in.file("valkoinen.png")),
+                             in);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bitmap adjusted = ReadPicture(stages.file("valkoinen-adjusted.png"));
+  ASSERT_EQ(adjusted.width(), 800);
+  ASSERT_EQ(adjusted.height(), 560);
+  const auto pixel = [&](int x, int y) {
+    const std::uint8_t* p = adjusted.row(y) + 3 * x;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  // The logo sits flush in the bottom-right corner without its background.
+  EXPECT_EQ(pixel(760 + 20, 540 + 10), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(pixel(760 + 2, 540 + 2), (std::array<int, 3>{255, 255, 255}));
+  // The text darkens the top-left corner and nothing far from it.
+  int dark = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 150; ++x) dark += pixel(x, y)[0] < 128;
+  }
+  EXPECT_GT(dark, 100);
+  EXPECT_EQ(pixel(400, 300), (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST_F(CliConvert, BadArgumentsExitWithUsage) {
