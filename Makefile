@@ -1,9 +1,11 @@
 # Two commands do all set-up: `make run` and `make test`.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release test-sanitize bench fuzz clean
+.PHONY: all deps build run test test-release test-sanitize bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -17,7 +19,7 @@ build: deps
 run: build
 	./scripts/run $(BUILD_DIR)
 
-test: test-release test-sanitize
+test: test-release test-sanitize fuzz-smoke
 
 test-release: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
@@ -30,8 +32,28 @@ test-sanitize: deps
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j$(JOBS)
 
+# The libFuzzer targets (clang, ASan and UBSan), each run for FUZZ_SECONDS from
+# its seeds in fuzz/corpus/<target>; what they find is kept in fuzz/corpus-work/.
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMITOITIN_FUZZ=ON -DMITOITIN_SANITIZE=ON -DMITOITIN_GUI=OFF -DMITOITIN_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target \
+	  $(notdir $(basename $(wildcard fuzz/*_fuzz.cpp)))
+
+fuzz: fuzz-build
+	for f in fuzz/*_fuzz.cpp; do \
+	  t=$$(basename $$f .cpp); \
+	  mkdir -p fuzz/corpus-work/$$t fuzz/corpus-work/artifacts/$$t || exit 1; \
+	  $(FUZZ_DIR)/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
+	    -malloc_limit_mb=4096 -max_len=16384 -artifact_prefix=fuzz/corpus-work/artifacts/$$t/ \
+	    fuzz/corpus-work/$$t fuzz/corpus/$$t || exit 1; \
+	done
+
+fuzz-smoke:
+	$(MAKE) fuzz FUZZ_SECONDS=30
+
 bench: build
 	for b in $(BUILD_DIR)/*_bench; do $$b; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

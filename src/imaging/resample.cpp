@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/error.h"
+#include "imaging/picture_reader.h"
 #include "imaging/rounding.h"
 
 namespace mitoitin {
@@ -145,6 +146,13 @@ void ResampleColumns(const Bitmap& source, const Contributors& rows, Bitmap& out
 void ResampleBitmap(int newWidth, int newHeight, Bitmap& bitmap) {
   if (newWidth < 0 || newHeight < 0) {
     throw Error("Virheellinen kuvan koko: " + std::to_string(newWidth) + " x " +
+                std::to_string(newHeight));
+  }
+  // A preset blows a thin picture up past anything the encoder takes
+  // (16 x 11016 at width 600 is 600 x 413100); refuse before the memory.
+  if (newWidth > kMaxPictureSide || newHeight > kMaxPictureSide ||
+      static_cast<long long>(newWidth) * newHeight > kMaxPicturePixels) {
+    throw Error("Kuva on liian suuri: " + std::to_string(newWidth) + " x " +
                 std::to_string(newHeight));
   }
   Bitmap target(newWidth, newHeight);
