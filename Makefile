@@ -30,7 +30,7 @@ test-sanitize: deps
 	  -DMITOITIN_SANITIZE=ON -DMITOITIN_GUI=OFF -DMITOITIN_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j$(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
-	  ctest --output-on-failure -j$(JOBS)
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j$(JOBS)
 
 # The libFuzzer targets (clang, ASan and UBSan), each run for FUZZ_SECONDS from
 # its seeds in fuzz/corpus/<target>; what they find is kept in fuzz/corpus-work/.
