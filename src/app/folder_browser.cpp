@@ -52,7 +52,10 @@ void TForm1::buildFolderBrowser() {
   tw->setGeometry(199, 25, 193, 485);
 }
 
+// While a command runs through the list, the list and the loaded picture
+// stay as it left them.
 void TForm1::change() {
+  if (busy_) return;
   const QModelIndex selected = sw->currentIndex();
   currentFolder = selected.isValid() ? folderModel->filePath(selected) : QString();
   aloita();
@@ -63,6 +66,7 @@ void TForm1::aloita() {
   l1->adjustSize();
   setStatus("Valmis..", StatusLook::Plain);
   pictureLoaded = false;
+  loadedName_.clear();
   Button1->setEnabled(false);
   Button4->setEnabled(false);
   tw->clear();
@@ -77,6 +81,7 @@ void TForm1::aloita() {
 }
 
 void TForm1::klik() {
+  if (busy_) return;
   const QList<QTreeWidgetItem*> selected = tw->selectedItems();
   if (selected.isEmpty()) {
     pictureLoaded = false;

@@ -40,8 +40,9 @@ int main(int argc, char* argv[]) {
   mitoitin::InitAppResources();
   mitoitin::BoxDialogs dialogs;
   mitoitin::TForm3 fullView;
-  mitoitin::TForm1 window(dialogs, &fullView);
   mitoitin::TForm2 help{QString()};
+  mitoitin::TForm1 window(dialogs, &fullView);
+  window.setHelpWindow(&help);
   window.show();
   if (RunScriptHook(window)) return 0;
   return app.exec();

@@ -35,7 +35,10 @@ int FieldValue(const QLineEdit* field) { return StrToInt(field->text().toStdStri
 }  // namespace
 
 TForm1::TForm1(Dialogs& dialogs, TForm3* fullView, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), fullView_(fullView) {
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      fullView_(fullView),
+      executableFolder_(QCoreApplication::applicationDirPath()) {
   InitAppResources();
   setObjectName("Form1");
   setWindowTitle("Mitoitin");
@@ -50,6 +53,7 @@ TForm1::TForm1(Dialogs& dialogs, TForm3* fullView, QWidget* parent)
   setAutoFillBackground(true);
 
   buildMenus();
+  buildCommandMenus();
   buildLayout();
   connectHandlers();
 
@@ -115,6 +119,9 @@ void TForm1::setStatus(const QString& text, StatusLook look) {
     case StatusLook::Finished:
       colours.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
       font.setBold(true);
+      break;
+    case StatusLook::Sent:
+      colours.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
       break;
   }
   sb1->setPalette(colours);

@@ -2,7 +2,9 @@
 #define MITOITIN_APP_MAIN_WINDOW_H_
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QFileSystemModel;
 class QGroupBox;
@@ -33,10 +36,12 @@ class QTreeWidget;
 namespace mitoitin {
 
 class Dialogs;
+class TForm2;
 class TForm3;
 
-// How the status bar looks after a status change.
-enum class StatusLook { Plain, Refused, Finished };
+// How the status bar looks after a status change: Finished after a save,
+// Sent after an upload.
+enum class StatusLook { Plain, Refused, Finished, Sent };
 
 // The main window: folder browser, picture list, preview and the five pages of
 // edit settings. Every stage reads the controls at the moment it runs.
@@ -51,9 +56,37 @@ class TForm1 : public QMainWindow {
   // Pipeline stages and handlers that menu commands and tests also run.
   void aloita();
   void klik();
-  void valitsekuva(const QString& listName);
+  // False when the file is gone and nothing was loaded.
+  bool valitsekuva(const QString& listName);
   void pakkaa();
   void change();
+
+  // Saving, the target folder and the name prefix. talleta is true when the
+  // file was written.
+  bool talleta(const QString& listName);
+  void Tallennakuva();
+  void valitsekansio();
+  void viesti();
+  void tkuvannimiClick();
+
+  // Menu commands.
+  void Muutahakemistonkaikkikuvat1Click();
+  void tallennaasetClick();
+  void palautaaseClick();
+  void pikakuvakeClick();
+  void kuvapalvelinClick();
+  void ohjeClick();
+  void About1Click();
+
+  // Sends the result to the image host and puts its link on the clipboard.
+  void Laheta();
+
+  // The help window, named after the image host; may stay unset.
+  void setHelpWindow(TForm2* help);
+  // Where the settings file and the image host's address are kept:
+  // SettingsFolder of this folder (by default the executable's).
+  void setExecutableFolder(const QString& folder) { executableFolder_ = folder; }
+  void setUploadTimeLimit(std::chrono::milliseconds limit) { uploadLimit_ = limit; }
 
   // Builds the edit settings from the controls; throws ConversionError.
   EditSettings readSettings() const;
@@ -178,11 +211,34 @@ class TForm1 : public QMainWindow {
   void applyStoredSettings(const StoredSettings& settings);
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Marks the window busy while a command that lets events through runs (the
+  // folder conversion, the upload), so that no other command starts meanwhile.
+  // The window may be gone when the command ends.
+  class BusyScope {
+   public:
+    explicit BusyScope(TForm1* window) : window_(window) {
+      window->busy_ = true;
+      window->closing_ = false;
+    }
+    ~BusyScope() {
+      if (window_) window_->busy_ = false;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    QPointer<TForm1> window_;
+  };
+
   void buildMenus();
+  void buildCommandMenus();
+  void setUploadLabel(const QString& text, const QColor& colour);
+  std::string settingsFolder() const;
   void buildLayout();
   void buildMainPage(QWidget* page);
   void buildCompressionPage(QWidget* page);
@@ -205,6 +261,14 @@ class TForm1 : public QMainWindow {
 
   Dialogs& dialogs_;
   TForm3* fullView_;
+  TForm2* help_ = nullptr;
+  QString executableFolder_;
+  std::chrono::milliseconds uploadLimit_ = std::chrono::seconds(30);
+  // The list name of the picture in the working bitmap.
+  QString loadedName_;
+  bool busy_ = false;
+  // Set when the window closes; a running command stops at its next check.
+  bool closing_ = false;
   std::optional<Bitmap> working_;
   Bitmap image1o_;
   Bitmap kuvamuokattu_;

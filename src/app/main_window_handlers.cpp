@@ -46,6 +46,12 @@ bool IsEnter(const QEvent* event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// A key that types a character; Tab only moves the focus.
+bool TypesCharacter(const QEvent* event) {
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+}
+
 // Leaving a field means moving to another control of the window, not the
 // window losing the focus to a box or another window.
 bool LeavesField(const QEvent* event) {
@@ -77,6 +83,10 @@ void TForm1::connectHandlers() {
           [this] { guarded([this] { Paikanvaihto2(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { guarded([this] { Avaakuva(); }); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { tyhjaa(); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Tallennakuva(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { valitsekansio(); }); });
+  connect(Button4, &QPushButton::clicked, this, [this] { guarded([this] { Laheta(); }); });
+  e2->installEventFilter(this);
   connect(sw, &QTreeView::doubleClicked, this, [this] { guarded([this] { change(); }); });
   tw->viewport()->installEventFilter(this);
   for (QLineEdit* field : {e1, e3, Edit6, Edit7, Edit8, Edit1, Edit2, Edit3, Edit4, Edit10,
@@ -97,6 +107,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     } else if (std::find(trackBars_.begin(), trackBars_.end(), watched) != trackBars_.end()) {
       FormMouseUp(button);
     }
+  } else if (watched == e2 && type == QEvent::KeyPress) {
+    if (TypesCharacter(event)) viesti();
   } else if ((type == QEvent::FocusOut && LeavesField(event)) ||
              (type == QEvent::KeyPress && IsEnter(event))) {
     if (runFieldHandler(watched)) return false;

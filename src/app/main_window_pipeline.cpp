@@ -45,9 +45,9 @@ QString SizeText(int width, int height) { return QString("%1 x %2").arg(width).a
 
 }  // namespace
 
-void TForm1::valitsekuva(const QString& listName) {
+bool TForm1::valitsekuva(const QString& listName) {
   const QString path = currentFolder + listName;
-  if (!QFileInfo(path).isFile()) return;
+  if (!QFileInfo(path).isFile()) return false;
 
   image1->hide();
   Size original;
@@ -62,6 +62,7 @@ void TForm1::valitsekuva(const QString& listName) {
     *working_ = std::move(loaded.working);
     original = loaded.original;
     aspectRatio = loaded.aspectRatio;
+    loadedName_ = listName;
 
     image1o_ = MakePreview(*working_, aspectRatio);
     image1->resize(image1o_.width(), image1o_.height());
@@ -85,6 +86,7 @@ void TForm1::valitsekuva(const QString& listName) {
     if (LogoFileExists(Edit9->text().toStdString())) Paikanvaihto2();
   }
   Paikanvaihto();
+  return true;
 }
 
 void TForm1::pakkaa() {

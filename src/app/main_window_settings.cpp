@@ -1,7 +1,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -20,6 +19,10 @@ void SelectEntry(QComboBox* box, int index) {
 }
 
 }  // namespace
+
+std::string TForm1::settingsFolder() const {
+  return SettingsFolder(executableFolder_.toStdString());
+}
 
 StoredSettings TForm1::storedSettings() const {
   StoredSettings s;
@@ -68,8 +71,7 @@ void TForm1::applyStoredSettings(const StoredSettings& s) {
 }
 
 void TForm1::loadStoredSettings() {
-  const std::string path =
-      SettingsFilePath(QCoreApplication::applicationDirPath().toStdString());
+  const std::string path = SettingsFilePath(executableFolder_.toStdString());
   StoredSettings s = LoadSettingsFile(path, storedSettings());
   const bool keepLogo = KeepExistingLogo(s);
   applyStoredSettings(s);

@@ -2,6 +2,8 @@
 #define MITOITIN_TESTS_APP_FAKE_DIALOGS_H_
 
 #include <QStringList>
+#include <deque>
+#include <functional>
 
 #include "app/dialogs.h"
 
@@ -13,27 +15,52 @@ class FakeDialogs : public Dialogs {
   void inform(QWidget*, const QString& text) override { informed << text; }
   BoxAnswer confirm(QWidget*, const QString& text) override {
     confirmed << text;
-    return confirmAnswer;
+    if (onConfirm) onConfirm();
+    return Next(confirmAnswers, confirmAnswer);
   }
-  std::optional<QString> askText(QWidget*, const QString&, const QString& prompt,
-                                 const QString&) override {
+  std::optional<QString> askText(QWidget*, const QString& caption, const QString& prompt,
+                                 const QString& initial) override {
+    captions << caption;
     asked << prompt;
-    return textAnswer;
+    offered << initial;
+    return Next(textAnswers, textAnswer);
   }
   void showError(QWidget*, const QString& text) override { errors << text; }
-  std::optional<QString> chooseFolder(QWidget*, const QString&) override { return folder; }
+  std::optional<QString> chooseFolder(QWidget*, const QString& title) override {
+    folderTitles << title;
+    return folder;
+  }
   std::optional<QString> choosePicture(QWidget*, const QString&) override { return picture; }
   std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return colour; }
 
   QStringList informed;
   QStringList confirmed;
-  QStringList asked;
+  QStringList captions;  // of the input boxes
+  QStringList asked;     // their prompts
+  QStringList offered;   // their pre-filled texts
   QStringList errors;
+  QStringList folderTitles;
+  // Answers used in turn; when they run out, the single answer below.
+  std::deque<BoxAnswer> confirmAnswers;
+  std::deque<std::optional<QString>> textAnswers;
   BoxAnswer confirmAnswer = BoxAnswer::Yes;
   std::optional<QString> textAnswer;
+  // Runs while the confirmation box is up.
+  std::function<void()> onConfirm;
   std::optional<QString> folder;
   std::optional<QString> picture;
   std::optional<QColor> colour;
+
+ private:
+  template <typename T>
+  static T Next(std::deque<T>& queue, const T& otherwise) {
+    T answer = otherwise;
+    if (!queue.empty()) {
+      answer = queue.front();
+      queue.pop_front();
+    }
+    return answer;
+  }
 };
 
 }  // namespace mitoitin::testing

@@ -1,0 +1,242 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSlider>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "app/desktop_shortcut.h"
+#include "app/dialogs.h"
+#include "app/full_view_window.h"
+#include "app/help_text.h"
+#include "app/help_window.h"
+#include "app/main_window.h"
+#include "output/output_naming.h"
+#include "output/save.h"
+#include "output/settings_file.h"
+#include "upload/host_address.h"
+
+namespace mitoitin {
+
+namespace {
+
+const char kSaveFailed[] = "Kuvan tallennus epäonnistui!";
+
+// The fixed first line, then the reason the save gave.
+QString SaveFailureText(const SaveError& error) {
+  const QString head = QString::fromUtf8(kSaveFailed);
+  QString reason = QString::fromStdString(error.what());
+  if (reason.startsWith(head + " (") && reason.endsWith(')')) {
+    reason = reason.mid(head.size() + 2).chopped(1);
+  }
+  return head + '\n' + reason;
+}
+
+}  // namespace
+
+void TForm1::buildCommandMenus() {
+  const auto add = [this](QMenu* menu, const char* name, const QString& caption,
+                          void (TForm1::*handler)()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+  };
+  add(menuToiminnot, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
+      &TForm1::Muutahakemistonkaikkikuvat1Click);
+  add(menuAsetukset, "tallennaaset", "Tallenna asetukset", &TForm1::tallennaasetClick);
+  menuAsetukset->addSeparator();
+  add(menuAsetukset, "palautaase", "Palauta oletusasetukset", &TForm1::palautaaseClick);
+  add(menuAsetukset, "pikakuvake", "Luo pikakuvake työpöydälle", &TForm1::pikakuvakeClick);
+  add(menuAsetukset, "tkuvannimi", "Tallennettavan kuvan nimi", &TForm1::tkuvannimiClick);
+  add(menuAsetukset, "kuvapalvelin", "Kuvapalvelimen osoite...", &TForm1::kuvapalvelinClick);
+  add(menuTiedot, "ohje", "Käyttöohje", &TForm1::ohjeClick);
+  add(menuTiedot, "About1", "About", &TForm1::About1Click);
+}
+
+// The helper windows close with the main window, so that closing it ends the
+// program.
+void TForm1::closeEvent(QCloseEvent* event) {
+  closing_ = true;
+  if (fullView_ != nullptr) fullView_->hide();
+  if (help_ != nullptr) help_->hide();
+  QMainWindow::closeEvent(event);
+}
+
+bool TForm1::talleta(const QString& listName) {
+  const std::string path =
+      OutputPath(currentFolder.toStdString(), listName.toStdString(), namePrefix.toStdString(),
+                 cb1->isChecked(), e2->text().toStdString());
+  const auto mayOverwrite = [this](const std::string& existing) {
+    const QString question =
+        QString("Tiedosto on jo olemassa, korvataanko %1").arg(QString::fromStdString(existing));
+    return dialogs_.confirm(this, question) == BoxAnswer::Yes;
+  };
+  try {
+    if (Talleta(resultJpeg_, path, mayOverwrite) == SaveOutcome::kSkipped) return false;
+  } catch (const SaveError& error) {
+    dialogs_.inform(this, SaveFailureText(error));
+    return false;
+  }
+  setStatus("Kuva tallennettu nimellä: " + QString::fromStdString(path), StatusLook::Finished);
+  return true;
+}
+
+// The file is named after the picture that is shown. That is the selected
+// entry, except after a folder conversion, or when the entry clicked last
+// could not be loaded: then the shown picture keeps its own name.
+void TForm1::Tallennakuva() {
+  if (busy_ || loadedName_.isEmpty()) return;
+  pakkaa();
+  talleta(loadedName_);
+}
+
+void TForm1::valitsekansio() {
+  if (busy_) return;
+  const std::optional<QString> chosen = dialogs_.chooseFolder(this, "Valitse kansio");
+  if (!chosen) return;
+  QString folder = *chosen;
+  folder.replace('\\', '/');
+  if (!folder.endsWith('/')) folder += '/';
+  e2->setText(folder);
+  cb1->setEnabled(true);
+  cb1->setChecked(true);
+}
+
+void TForm1::viesti() { dialogs_.inform(this, "Käytä \"selaa..\" nappia muuttaaksesi polkua."); }
+
+void TForm1::tkuvannimiClick() {
+  if (busy_) return;
+  for (;;) {
+    namePrefix =
+        dialogs_.askText(this, QString(), "Kuva tallennetaan lisäämällä nimeen:", namePrefix)
+            .value_or(namePrefix);
+    if (IsValidPrefix(namePrefix.toStdString())) return;
+    namePrefix = "muok_";
+    dialogs_.inform(this,
+                    "Tiedostonnimi ei voi sisältää kaikkia merkkejä. Käytä vain kirjaimia "
+                    "ja numeroita!");
+  }
+}
+
+// Each picture goes through the loader, the renderer and the save as by hand.
+// Events are let through after each one; closing the window ends the run
+// there, between two complete saves.
+void TForm1::Muutahakemistonkaikkikuvat1Click() {
+  if (busy_) return;
+  if (tw->topLevelItemCount() == 0) {
+    dialogs_.inform(this, "Valitussa hakemistossa ei ole kuvia!");
+    return;
+  }
+  if (!cb1->isChecked()) {
+    dialogs_.inform(this, "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)");
+    return;
+  }
+  QStringList names;
+  for (int i = 0; i < tw->topLevelItemCount(); ++i) names << tw->topLevelItem(i)->text(0);
+
+  const QPointer<TForm1> alive(this);
+  const BusyScope busy(this);
+  bool lastSaved = false;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QString progress =
+        QString("Muunnetaan %1/%2: %3").arg(i + 1).arg(names.size()).arg(names[i]);
+    setStatus(progress, StatusLook::Plain);
+    sb1->repaint();
+    // A file gone since the listing has nothing to save; the shown picture
+    // is another one.
+    lastSaved = false;
+    if (!valitsekuva(names[i])) continue;
+    setStatus(progress, StatusLook::Plain);
+    pakkaa();
+    lastSaved = talleta(names[i]);
+    QCoreApplication::processEvents();
+    if (!alive || closing_) return;
+  }
+  if (!lastSaved) setStatus("Valmis..", StatusLook::Plain);
+}
+
+void TForm1::tallennaasetClick() {
+  if (busy_) return;
+  SaveSettingsFile(SettingsFilePath(executableFolder_.toStdString()), storedSettings());
+  dialogs_.inform(this, "Asetukset tallennettu!");
+}
+
+void TForm1::palautaaseClick() {
+  if (busy_) return;
+  e2->clear();
+  cb1->setEnabled(false);
+  e1->setText("500");
+  e3->setText("500");
+  setPreset(0);
+  Tb1->setValue(90);
+  cb3->setChecked(false);
+  namePrefix = "muok_";
+  Edit1->clear();
+  Edit2->setText("30");
+  Color1->setCurrentIndex(1);
+  cb->setCurrentIndex(0);
+  vesit->setValue(0);
+  Edit9->clear();
+  Edit10->setText("300");
+  tb2->setValue(200);
+  cb2->setCurrentIndex(3);
+  tkirkkaus->setValue(0);
+  tkontrasti->setValue(0);
+  tvaloisuus->setValue(0);
+  // Sliders already at 0 fire nothing, but their fields may hold typed values.
+  varit();
+  sw->setFocus();
+  dialogs_.inform(this, "Asetukset palautettu!");
+}
+
+void TForm1::pikakuvakeClick() {
+  if (busy_) return;
+  CreateDesktopShortcut();
+  dialogs_.inform(this, "Pikakuvake luotu!");
+}
+
+// An address that is not valid is explained and asked again with what was
+// typed; "Peruuta" keeps the stored one, an empty address removes it.
+void TForm1::kuvapalvelinClick() {
+  if (busy_) return;
+  const std::string folder = settingsFolder();
+  QString text = QString::fromStdString(ReadHostAddress(folder));
+  for (;;) {
+    const std::optional<QString> typed =
+        dialogs_.askText(this, QString(), "Kuvapalvelimen osoite (http://...):", text);
+    if (!typed) return;
+    text = *typed;
+    try {
+      if (!text.trimmed().isEmpty()) RequireHostAddress(text.toStdString());
+      break;
+    } catch (const Error& error) {
+      dialogs_.inform(this, QString::fromStdString(error.what()));
+    }
+  }
+  WriteHostAddress(folder, text.toStdString());
+  if (help_ != nullptr) {
+    help_->setSiteName(QString::fromStdString(HostAddressSite(ReadHostAddress(folder))));
+  }
+}
+
+void TForm1::setHelpWindow(TForm2* help) {
+  help_ = help;
+  guarded([this] {
+    help_->setSiteName(QString::fromStdString(HostAddressSite(ReadHostAddress(settingsFolder()))));
+  });
+}
+
+void TForm1::ohjeClick() {
+  if (help_ != nullptr && !help_->isVisible()) help_->show();
+}
+
+void TForm1::About1Click() { dialogs_.inform(this, AboutText()); }
+
+}  // namespace mitoitin

@@ -1,0 +1,100 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "imaging/error.h"
+#include "upload/host_address.h"
+#include "upload/http_upload.h"
+
+namespace mitoitin {
+
+namespace {
+
+const QColor kWaiting(0x00, 0x00, 0xFF);
+const QColor kSucceeded(0x00, 0x80, 0x00);
+const QColor kFailed(0xFF, 0x00, 0x00);
+
+// The send button stays disabled while an upload waits for its answer; then
+// it follows the save button, which tells whether a picture is loaded.
+class SendButtonScope {
+ public:
+  SendButtonScope(QPushButton* send, QPushButton* save) : send_(send), save_(save) {
+    send->setEnabled(false);
+  }
+  ~SendButtonScope() {
+    if (send_ && save_) send_->setEnabled(save_->isEnabled());
+  }
+  SendButtonScope(const SendButtonScope&) = delete;
+  SendButtonScope& operator=(const SendButtonScope&) = delete;
+
+ private:
+  QPointer<QPushButton> send_;
+  QPointer<QPushButton> save_;
+};
+
+// False when the clipboard does not take the text.
+bool PutOnClipboard(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  clipboard->setText(text);
+  return clipboard->text() == text;
+}
+
+}  // namespace
+
+void TForm1::setUploadLabel(const QString& text, const QColor& colour) {
+  QPalette colours = Label1->palette();
+  colours.setColor(QPalette::WindowText, colour);
+  Label1->setPalette(colours);
+  Label1->setText(text);
+}
+
+// The wait for the answer lets events through: the user may re-render or
+// close the window meanwhile. The picture sent is the one rendered here, and
+// a closed window is left alone.
+void TForm1::Laheta() {
+  if (busy_) return;
+  std::string base;
+  try {
+    base = RequireHostAddress(ReadHostAddress(settingsFolder()));
+  } catch (const Error& error) {
+    dialogs_.inform(this, QString::fromStdString(error.what()));
+    return;
+  }
+
+  const QPointer<TForm1> alive(this);
+  const BusyScope busy(this);
+  const SendButtonScope sendButton(Button4, Button1);
+  setUploadLabel("Odota..", kWaiting);
+  pakkaa();
+  const std::vector<std::uint8_t> jpeg = resultJpeg_;
+
+  UploadOutcome outcome;
+  try {
+    outcome = UploadJpeg(jpeg, base, uploadLimit_);
+  } catch (const Error&) {
+    // No answer came: as with a time-out, and the error box tells why.
+    if (!alive) return;
+    setUploadLabel(UploadStateLabel(UploadState::Virhe2), kFailed);
+    if (closing_) return;
+    throw;
+  }
+  if (!alive || closing_) return;
+
+  if (outcome.state == UploadState::Ok &&
+      !PutOnClipboard(QString::fromStdString(outcome.snippet))) {
+    outcome.state = UploadState::Virhe4;
+  }
+  if (outcome.state != UploadState::Ok) {
+    setUploadLabel(UploadStateLabel(outcome.state), kFailed);
+    return;
+  }
+  setUploadLabel(UploadStateLabel(UploadState::Ok), kSucceeded);
+  setStatus("Valmis.. *** Kuvan img tagi löytyy työpöydältä (CTRL + V) ***", StatusLook::Sent);
+}
+
+}  // namespace mitoitin

@@ -1,0 +1,445 @@
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+#include "app/full_view_window.h"
+#include "app/help_text.h"
+#include "app/help_window.h"
+#include "fake_dialogs.h"
+#include "output/settings_file.h"
+#include "upload/host_address.h"
+#include "window_test_support.h"
+
+using mitoitin::BoxAnswer;
+using mitoitin::StoredSettings;
+using mitoitin::TForm1;
+using mitoitin::TForm3;
+using mitoitin::testing::ClickEntry;
+using mitoitin::testing::Command;
+using mitoitin::testing::FakeDialogs;
+using mitoitin::testing::FilesIn;
+using mitoitin::testing::ListFolder;
+using mitoitin::testing::ReadBytes;
+using mitoitin::testing::StatusColour;
+using mitoitin::testing::WriteBytes;
+using mitoitin::testing::WritePicture;
+
+Q_DECLARE_METATYPE(BoxAnswer)
+
+namespace {
+
+const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
+const char kNoPictures[] = "Valitussa hakemistossa ei ole kuvia!";
+const char kNoTarget[] = "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)";
+
+}  // namespace
+
+class WindowCommandsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;  // the listed pictures
+  std::unique_ptr<QTemporaryDir> target_;  // the chosen target folder
+  std::unique_ptr<QTemporaryDir> exe_;     // where the settings file goes
+  std::unique_ptr<FakeDialogs> dialogs_;
+  std::unique_ptr<TForm3> fullView_;
+  std::unique_ptr<TForm1> window_;
+
+  TForm1& w() { return *window_; }
+  QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
+  QString target(const QString& name = {}) const { return target_->path() + "/" + name; }
+
+  void loadPicture(const QString& name) {
+    QVERIFY(WritePicture(pictures(name)));
+    ListFolder(w(), pictures());
+    ClickEntry(w(), name);
+    QVERIFY(w().pictureLoaded);
+  }
+
+  void chooseTarget() {
+    dialogs_->folder = target_->path();
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+  }
+
+  void writeThreePictures() {
+    QVERIFY(WritePicture(pictures("c.png"), 200, 150, Qt::darkGreen));
+    QVERIFY(WritePicture(pictures("a.png"), 300, 200, Qt::darkBlue));
+    QVERIFY(WritePicture(pictures("b.bmp"), 250, 250, Qt::darkRed));
+    ListFolder(w(), pictures());
+  }
+
+  void convert() { Command(w(), "Muutahakemistonkaikkikuvat1")->trigger(); }
+
+ private slots:
+  void initTestCase() {
+    // The tests close windows; the application itself goes on.
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    target_ = std::make_unique<QTemporaryDir>();
+    exe_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<FakeDialogs>();
+    fullView_ = std::make_unique<TForm3>();
+    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    w().setExecutableFolder(exe_->path());
+    w().show();
+    w().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w()));
+  }
+
+  void cleanup() {
+    window_.reset();
+    fullView_.reset();
+  }
+
+  void offersTheCommandsInMenuOrder() {
+    const auto captions = [](QMenu* menu) {
+      QStringList texts;
+      for (const QAction* action : menu->actions()) texts << action->text();
+      return texts;
+    };
+    QCOMPARE(captions(w().menuToiminnot), QStringList{"Muuta hakemiston kaikki kuvat"});
+    QCOMPARE(captions(w().menuAsetukset),
+             (QStringList{"Tallenna asetukset", "", "Palauta oletusasetukset",
+                          "Luo pikakuvake työpöydälle", "Tallennettavan kuvan nimi",
+                          "Kuvapalvelimen osoite..."}));
+    QCOMPARE(captions(w().menuTiedot), (QStringList{"Käyttöohje", "About"}));
+  }
+
+  void savesTheRenderedPictureUnderThePrefixedName() {
+    loadPicture("talo.png");
+    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    const QString saved = pictures("muok_talo.jpg");
+    QCOMPARE(ReadBytes(saved).size(), qsizetype(w().resultJpeg().size()));
+    QCOMPARE(w().sb1->text(), "Kuva tallennettu nimellä: " + saved);
+    QCOMPARE(StatusColour(w()), kSkyBlue);
+    QVERIFY(w().sb1->font().bold());
+    QVERIFY(dialogs_->confirmed.isEmpty());
+    QVERIFY(dialogs_->informed.isEmpty());
+  }
+
+  void asksBeforeReplacingAFile_data() {
+    QTest::addColumn<BoxAnswer>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Kyllä") << BoxAnswer::Yes << true;
+    QTest::newRow("Ei") << BoxAnswer::No << false;
+    QTest::newRow("Peruuta") << BoxAnswer::Cancel << false;
+  }
+
+  void asksBeforeReplacingAFile() {
+    QFETCH(BoxAnswer, answer);
+    QFETCH(bool, replaced);
+    loadPicture("talo.png");
+    const QString existing = pictures("muok_talo.jpg");
+    QVERIFY(WriteBytes(existing, "vanha"));
+    w().setStatus("ennen", mitoitin::StatusLook::Plain);
+    dialogs_->confirmAnswer = answer;
+
+    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_->confirmed, QStringList{"Tiedosto on jo olemassa, korvataanko " + existing});
+    QCOMPARE(ReadBytes(existing) != "vanha", replaced);
+    QCOMPARE(w().sb1->text().startsWith("Kuva tallennettu"), replaced);
+    if (!replaced) QCOMPARE(w().sb1->text(), QString("ennen"));
+    QVERIFY(dialogs_->informed.isEmpty());
+    QCOMPARE(FilesIn(pictures()), (QStringList{"muok_talo.jpg", "talo.png"}));
+  }
+
+  void savesIntoTheTargetFolderWhileItExists() {
+    loadPicture("talo.png");
+    dialogs_->folder = std::nullopt;
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QCOMPARE(dialogs_->folderTitles, QStringList{"Valitse kansio"});
+    QVERIFY(w().e2->text().isEmpty());
+    QVERIFY(!w().cb1->isEnabled());
+
+    chooseTarget();
+    QCOMPARE(w().e2->text(), target());
+    QVERIFY(w().cb1->isEnabled());
+    QVERIFY(w().cb1->isChecked());
+    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QCOMPARE(FilesIn(target()), QStringList{"muok_talo.jpg"});
+
+    QVERIFY(target_->remove());
+    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QCOMPARE(FilesIn(pictures()), (QStringList{"muok_talo.jpg", "talo.png"}));
+    QVERIFY(dialogs_->informed.isEmpty());
+  }
+
+  void reportsAFailedSaveWithItsReason() {
+    loadPicture("talo.png");
+    QVERIFY(QDir(pictures()).mkdir("muok_talo.jpg"));
+    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_->informed, QStringList{"Kuvan tallennus epäonnistui!\n" +
+                                             pictures("muok_talo.jpg") + ": on kansio"});
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(FilesIn(pictures()), QStringList{"talo.png"});
+  }
+
+  // The shown picture is never saved under another entry's name.
+  void namesTheFileAfterTheShownPicture() {
+    loadPicture("a.png");
+    QVERIFY(WritePicture(pictures("b.png")));
+    ListFolder(w(), pictures());
+    ClickEntry(w(), "a.png");
+    QVERIFY(QFile::remove(pictures("b.png")));
+    ClickEntry(w(), "b.png");
+    QVERIFY(w().Button1->isEnabled());
+    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    w().tw->clearSelection();
+    QVERIFY(WriteBytes(pictures("muok_a.jpg"), "vanha"));
+    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_->confirmed.size(), 1);
+    QCOMPARE(FilesIn(pictures()), (QStringList{"a.png", "muok_a.jpg"}));
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void explainsHowToChangeTheTargetFolder() {
+    w().e2->setFocus();
+    QTest::keyClick(w().e2, Qt::Key_A);
+    QTest::keyClick(w().e2, Qt::Key_Backspace);
+    QTest::keyClick(w().e2, Qt::Key_Tab);
+    QCOMPARE(dialogs_->informed, QStringList(2, "Käytä \"selaa..\" nappia muuttaaksesi polkua."));
+    QVERIFY(w().e2->text().isEmpty());
+  }
+
+  void asksAgainUntilThePrefixIsAccepted() {
+    dialogs_->textAnswers = {QString("a:b"), QString("x|y"), QString("my pics.")};
+    Command(w(), "tkuvannimi")->trigger();
+    QCOMPARE(dialogs_->asked, QStringList(3, "Kuva tallennetaan lisäämällä nimeen:"));
+    QCOMPARE(dialogs_->captions, QStringList(3, QString()));
+    QCOMPARE(dialogs_->offered, (QStringList{"muok_", "muok_", "muok_"}));
+    QCOMPARE(dialogs_->informed,
+             QStringList(2,
+                         "Tiedostonnimi ei voi sisältää kaikkia merkkejä. Käytä vain "
+                         "kirjaimia ja numeroita!"));
+    QCOMPARE(w().namePrefix, QString("my pics."));
+
+    dialogs_->textAnswers = {std::nullopt};
+    Command(w(), "tkuvannimi")->trigger();
+    QCOMPARE(dialogs_->offered.last(), QString("my pics."));
+    QCOMPARE(w().namePrefix, QString("my pics."));
+
+    dialogs_->textAnswers = {QString()};
+    Command(w(), "tkuvannimi")->trigger();
+    QVERIFY(w().namePrefix.isEmpty());
+  }
+
+  void convertsEveryPictureInListOrder() {
+    writeThreePictures();
+    chooseTarget();
+    convert();
+    QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_b.jpg", "muok_c.jpg"}));
+    QVERIFY(dialogs_->informed.isEmpty());
+    QVERIFY(dialogs_->errors.isEmpty());
+    QCOMPARE(w().sb1->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
+    QVERIFY(w().Button1->isEnabled());
+
+    // Run again: one question per picture, in list order, while its progress
+    // shows; Peruuta skips only that picture.
+    const QByteArray firstA = ReadBytes(target("muok_a.jpg"));
+    const QByteArray firstB = ReadBytes(target("muok_b.jpg"));
+    w().Tb1->setValue(30);
+    QStringList progress;
+    dialogs_->onConfirm = [&] { progress << w().sb1->text(); };
+    dialogs_->confirmAnswers = {BoxAnswer::Cancel, BoxAnswer::Yes, BoxAnswer::No};
+    convert();
+    QCOMPARE(dialogs_->confirmed,
+             (QStringList{"Tiedosto on jo olemassa, korvataanko " + target("muok_a.jpg"),
+                          "Tiedosto on jo olemassa, korvataanko " + target("muok_b.jpg"),
+                          "Tiedosto on jo olemassa, korvataanko " + target("muok_c.jpg")}));
+    QCOMPARE(progress, (QStringList{"Muunnetaan 1/3: a.png", "Muunnetaan 2/3: b.bmp",
+                                    "Muunnetaan 3/3: c.png"}));
+    QCOMPARE(ReadBytes(target("muok_a.jpg")), firstA);
+    QVERIFY(ReadBytes(target("muok_b.jpg")) != firstB);
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+  }
+
+  void refusesToConvert_data() {
+    QTest::addColumn<bool>("withPictures");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty list") << false << QString(kNoPictures);
+    QTest::newRow("no target folder") << true << QString(kNoTarget);
+  }
+
+  void refusesToConvert() {
+    QFETCH(bool, withPictures);
+    QFETCH(QString, message);
+    if (withPictures) writeThreePictures();
+    convert();
+    QCOMPARE(dialogs_->informed, QStringList{message});
+    QCOMPARE(FilesIn(pictures()).filter("muok_"), QStringList());
+    QVERIFY(!w().pictureLoaded);
+  }
+
+  void endsTheRunAtADamagedPicture() {
+    writeThreePictures();
+    QVERIFY(WriteBytes(pictures("b.bmp"), "BM rikki"));
+    chooseTarget();
+    convert();
+    QCOMPARE(FilesIn(target()), QStringList{"muok_a.jpg"});
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY(dialogs_->errors.front().contains("b.bmp"));
+  }
+
+  void stopsBetweenPicturesWhenTheWindowCloses() {
+    writeThreePictures();
+    chooseTarget();
+    QTimer::singleShot(0, &w(), [this] { w().close(); });
+    convert();
+    QVERIFY(!w().isVisible());
+    QCOMPARE(FilesIn(target()), QStringList{"muok_a.jpg"});
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void survivesTheWindowBeingDestroyedDuringTheRun() {
+    writeThreePictures();
+    chooseTarget();
+    QPointer<TForm1> window = window_.release();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, window, [window] {
+      window->close();
+      delete window.data();
+    });
+    window->Muutahakemistonkaikkikuvat1Click();
+    QVERIFY(window.isNull());
+    QCOMPARE(FilesIn(target()), QStringList{"muok_a.jpg"});
+  }
+
+  void ignoresOtherCommandsWhileConverting() {
+    writeThreePictures();
+    chooseTarget();
+    QTimer::singleShot(0, &w(), [this] {
+      convert();
+      QTest::mouseClick(w().Button1, Qt::LeftButton);
+      Command(w(), "palautaase")->trigger();
+      Command(w(), "tkuvannimi")->trigger();
+      w().sw->setCurrentIndex(w().folderModel->index(target_->path()));
+      w().change();
+      ClickEntry(w(), "c.png");
+    });
+    convert();
+    QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_b.jpg", "muok_c.jpg"}));
+    QVERIFY(dialogs_->confirmed.isEmpty());
+    QVERIFY(dialogs_->informed.isEmpty());
+    QVERIFY(dialogs_->asked.isEmpty());
+    QVERIFY(w().cb1->isEnabled());
+    QCOMPARE(w().currentFolder, pictures());
+  }
+
+  void resetsEveryControl() {
+    loadPicture("talo.png");
+    chooseTarget();
+    w().e1->setText("700");
+    w().e3->setText("800");
+    w().setPreset(6);
+    w().Tb1->setValue(40);
+    w().cb3->setChecked(true);
+    w().namePrefix = "x_";
+    w().Edit1->setText("Myydään");
+    w().Edit2->setText("12");
+    w().Color1->setCurrentIndex(5);
+    w().cb->setCurrentIndex(4);
+    w().vesit->setValue(100);
+    w().Edit9->setText("/nowhere/logo.png");
+    w().Edit10->setText("90");
+    w().tb2->setValue(10);
+    w().cb2->setCurrentIndex(1);
+    w().tkirkkaus->setValue(20);
+    w().tkontrasti->setValue(-30);
+    w().Edit8->setText("44");  // typed, not yet taken
+
+    Command(w(), "palautaase")->trigger();
+    StoredSettings expected;
+    expected.targetFolder.clear();
+    expected.useTargetFolder = true;  // only disabled
+    expected.quality = 90;
+    expected.namePrefix = "muok_";
+    expected.textPlacement = 0;
+    QCOMPARE(w().storedSettings(), expected);
+    QVERIFY(!w().cb1->isEnabled());
+    for (const QSlider* bar : {w().tkirkkaus, w().tkontrasti, w().tvaloisuus}) {
+      QCOMPARE(bar->value(), 0);
+    }
+    for (const QLineEdit* field : {w().Edit6, w().Edit7, w().Edit8}) {
+      QCOMPARE(field->text(), QString("0"));
+    }
+    QVERIFY(!fullView_->isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().sw));
+    QCOMPARE(dialogs_->informed, QStringList{"Asetukset palautettu!"});
+  }
+
+  void savesTheSettingsBesideTheProgram() {
+    Command(w(), "tallennaaset")->trigger();
+    QCOMPARE(dialogs_->informed, QStringList{"Asetukset tallennettu!"});
+    const QByteArray expected =
+        "\r\n500\r\n500\r\n0\r\n0\r\n90\r\n0\r\nmuok_\r\n\r\n30\r\n1\r\n3\r\n0\r\n\r\n300\r\n"
+        "200\r\n3\r\n";
+    QCOMPARE(ReadBytes(exe_->filePath("mitoitin.dat")), expected);
+  }
+
+  void reportsSettingsThatCannotBeWritten() {
+    QVERIFY(QDir(exe_->path()).mkdir("mitoitin.dat"));
+    Command(w(), "tallennaaset")->trigger();
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY(dialogs_->informed.isEmpty());
+  }
+
+  void editsTheImageHostAddress() {
+    mitoitin::TForm2 help{QString()};
+    w().setHelpWindow(&help);
+    dialogs_->textAnswers = {QString("ftp://kuvat.example"), QString("HTTP://Kuvat.Example")};
+    Command(w(), "kuvapalvelin")->trigger();
+    QCOMPARE(dialogs_->offered, (QStringList{"", "ftp://kuvat.example"}));
+    QCOMPARE(dialogs_->informed.size(), 1);
+    QVERIFY(dialogs_->informed.front().contains("ei kelpaa"));
+    QCOMPARE(mitoitin::ReadHostAddress(exe_->path().toStdString()),
+             std::string("http://kuvat.example/"));
+    QVERIFY(
+        help.Memo1->toPlainText().split('\n').at(13).contains("kuvat.example kuvapalvelimelle"));
+
+    dialogs_->textAnswers = {std::nullopt};
+    Command(w(), "kuvapalvelin")->trigger();
+    QCOMPARE(dialogs_->offered.last(), QString("http://kuvat.example/"));
+    QCOMPARE(mitoitin::ReadHostAddress(exe_->path().toStdString()),
+             std::string("http://kuvat.example/"));
+  }
+
+  void showsHelpAboutAndMakesTheShortcut() {
+    mitoitin::TForm2 help{QString()};
+    w().setHelpWindow(&help);
+    Command(w(), "ohje")->trigger();
+    QVERIFY(help.isVisible());
+    QVERIFY(dialogs_->informed.isEmpty());
+
+    Command(w(), "About1")->trigger();
+    QCOMPARE(dialogs_->informed, QStringList{mitoitin::AboutText()});
+
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", exe_->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", exe_->filePath("config").toUtf8());
+    Command(w(), "pikakuvake")->trigger();
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+    QCOMPARE(dialogs_->informed.last(), QString("Pikakuvake luotu!"));
+    QVERIFY(QFile::exists(exe_->filePath("Desktop/Mitoitin.desktop")));
+  }
+};
+
+QTEST_MAIN(WindowCommandsTest)
+#include "window_commands_test.moc"

@@ -1,0 +1,266 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+#include "app/full_view_window.h"
+#include "fake_dialogs.h"
+#include "upload/host_address.h"
+#include "window_test_support.h"
+
+using mitoitin::TForm1;
+using mitoitin::TForm3;
+using mitoitin::testing::ClickEntry;
+using mitoitin::testing::Command;
+using mitoitin::testing::FakeDialogs;
+using mitoitin::testing::ListFolder;
+using mitoitin::testing::StatusColour;
+using mitoitin::testing::TextColour;
+using mitoitin::testing::WritePicture;
+using namespace std::chrono_literals;
+
+namespace {
+
+quint16 FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  return probe.serverPort();
+}
+
+QString Base(quint16 port, const QString& path = "/") {
+  return QString("http://127.0.0.1:%1%2").arg(port).arg(path);
+}
+
+// PHP's built-in server on the loopback address with the stand-in image host
+// as its router script.
+class PhpHost {
+ public:
+  PhpHost() : port_(FreePort()) {
+    process_.setProgram("php");
+    process_.setArguments({"-S", QString("127.0.0.1:%1").arg(port_),
+                           QString(MITOITIN_SOURCE_DIR) + "/tests/data/php/image_host.php"});
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.start();
+    if (!process_.waitForStarted()) return;
+    for (int attempt = 0; attempt < 100 && !ready_; ++attempt) {
+      QTcpSocket socket;
+      socket.connectToHost(QHostAddress::LocalHost, port_);
+      ready_ = socket.waitForConnected(100);
+      if (!ready_) QTest::qWait(50);
+    }
+  }
+  ~PhpHost() {
+    process_.terminate();
+    process_.waitForFinished(3000);
+  }
+
+  bool ready() const { return ready_; }
+  QString base(const QString& mode) const { return Base(port_, "/" + mode + "/"); }
+
+ private:
+  quint16 port_;
+  QProcess process_;
+  bool ready_ = false;
+};
+
+// Takes every connection and request and never answers.
+class SilentHost {
+ public:
+  SilentHost() {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        ++connections_;
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+      }
+    });
+  }
+  QString base() const { return Base(server_.serverPort()); }
+  int connections() const { return connections_; }
+
+ private:
+  QTcpServer server_;
+  int connections_ = 0;
+};
+
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kGreen(0x00, 0x80, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+
+}  // namespace
+
+class WindowUploadTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<QTemporaryDir> exe_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+  std::unique_ptr<TForm3> fullView_;
+  std::unique_ptr<TForm1> window_;
+
+  TForm1& w() { return *window_; }
+
+  void useHost(const QString& base) {
+    mitoitin::WriteHostAddress(exe_->path().toStdString(), base.toStdString());
+  }
+
+  void loadPicture() {
+    QVERIFY(WritePicture(folder_->filePath("talo.png")));
+    ListFolder(w(), folder_->path());
+    ClickEntry(w(), "talo.png");
+    QVERIFY(w().Button4->isEnabled());
+  }
+
+  void send() { QTest::mouseClick(w().Button4, Qt::LeftButton); }
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    exe_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<FakeDialogs>();
+    fullView_ = std::make_unique<TForm3>();
+    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    w().setExecutableFolder(exe_->path());
+    w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QGuiApplication::clipboard()->setText("ennen");
+  }
+
+  void cleanup() {
+    window_.reset();
+    fullView_.reset();
+  }
+
+  void putsTheLinkSnippetOnTheClipboard() {
+    PhpHost host;
+    if (!host.ready()) QSKIP("php -S cannot be started");
+    useHost(host.base("ok"));
+    loadPicture();
+    send();
+    QVERIFY2(dialogs_->errors.isEmpty(), qPrintable(dialogs_->errors.join('\n')));
+    const std::vector<std::uint8_t>& jpeg = w().resultJpeg();
+    const QString md5 =
+        QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(jpeg.data()),
+                                            static_cast<qsizetype>(jpeg.size())),
+                                 QCryptographicHash::Md5)
+            .toHex();
+    QCOMPARE(
+        QGuiApplication::clipboard()->text(),
+        QString("<a href=http://kuvat.example/%1.jpg><img src=http://kuvat.example/t/%1.jpg></a>")
+            .arg(md5));
+    QCOMPARE(w().Label1->text(), QString("OK!"));
+    QCOMPARE(TextColour(w().Label1), kGreen);
+    QCOMPARE(w().sb1->text(),
+             QString("Valmis.. *** Kuvan img tagi löytyy työpöydältä (CTRL + V) ***"));
+    QCOMPARE(StatusColour(w()), QColor(0xA6, 0xCA, 0xF0));
+    QVERIFY(w().Button4->isEnabled());
+  }
+
+  void explainsHowToSetAMissingAddress() {
+    loadPicture();
+    send();
+    QCOMPARE(dialogs_->informed.size(), 1);
+    QVERIFY(dialogs_->informed.front().startsWith("Kuvapalvelimen osoitetta ei ole asetettu."));
+    QVERIFY(dialogs_->informed.front().contains("Asetukset > Kuvapalvelimen osoite..."));
+    QVERIFY(w().Label1->text().isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
+  }
+
+  void reportsAnUploadThatFails_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("errorBox");
+    QTest::newRow("answer without the marker") << "nomarker" << false;
+    QTest::newRow("time-out") << "silent" << false;
+    QTest::newRow("connection refused") << "refused" << true;
+  }
+
+  void reportsAnUploadThatFails() {
+    QFETCH(QString, host);
+    QFETCH(bool, errorBox);
+    PhpHost php;
+    SilentHost silent;
+    if (host == "nomarker") {
+      if (!php.ready()) QSKIP("php -S cannot be started");
+      useHost(php.base(host));
+    } else if (host == "silent") {
+      useHost(silent.base());
+    } else {
+      useHost(Base(FreePort()));
+    }
+    w().setUploadTimeLimit(1500ms);
+    loadPicture();
+    send();
+    QCOMPARE(w().Label1->text(), QString("Virhe2!"));
+    QCOMPARE(TextColour(w().Label1), kRed);
+    QCOMPARE(dialogs_->errors.size(), errorBox ? 1 : 0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QVERIFY(w().Button4->isEnabled());
+  }
+
+  void refusesASecondCommandWhileWaiting() {
+    SilentHost host;
+    useHost(host.base());
+    w().setUploadTimeLimit(1500ms);
+    loadPicture();
+    bool enabledWhileWaiting = true;
+    QString labelWhileWaiting;
+    QTimer::singleShot(300ms, &w(), [&] {
+      enabledWhileWaiting = w().Button4->isEnabled();
+      labelWhileWaiting = w().Label1->text();
+      w().Laheta();
+      Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
+      Command(w(), "tkuvannimi")->trigger();
+      QTest::mouseClick(w().Button1, Qt::LeftButton);
+    });
+    send();
+    QVERIFY(!enabledWhileWaiting);
+    QCOMPARE(labelWhileWaiting, QString("Odota.."));
+    QCOMPARE(TextColour(w().Label1), kRed);
+    QCOMPARE(host.connections(), 1);
+    QVERIFY(dialogs_->informed.isEmpty());
+    QVERIFY(dialogs_->asked.isEmpty());
+    QCOMPARE(mitoitin::testing::FilesIn(folder_->path()), QStringList{"talo.png"});
+    QVERIFY(w().Button4->isEnabled());
+  }
+
+  void leavesTheClipboardAloneWhenTheWindowCloses() {
+    SilentHost host;
+    useHost(host.base());
+    w().setUploadTimeLimit(1500ms);
+    loadPicture();
+    QTimer::singleShot(300ms, &w(), [this] { w().close(); });
+    send();
+    QVERIFY(!w().isVisible());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void survivesTheWindowBeingDestroyedDuringTheWait() {
+    SilentHost host;
+    useHost(host.base());
+    w().setUploadTimeLimit(1500ms);
+    loadPicture();
+    QPointer<TForm1> window = window_.release();
+    QTimer::singleShot(300ms, window, [window] { delete window.data(); });
+    window->Laheta();
+    QVERIFY(window.isNull());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
+  }
+};
+
+QTEST_MAIN(WindowUploadTest)
+#include "window_upload_test.moc"
