@@ -42,8 +42,11 @@ TForm1::TForm1(Dialogs& dialogs, TForm3* fullView, QWidget* parent)
   InitAppResources();
   setObjectName("Form1");
   setWindowTitle("Mitoitin");
-  // 8 points at 96 dpi: the layout is in pixels, so the font is too.
+  // 8 points at 96 dpi: the layout is in pixels, so the font is too. The
+  // captions were measured in a narrow sans serif; Arial's metrics (Liberation
+  // Sans where Arial is missing) fit them, the wider default sans does not.
   QFont windowFont = QApplication::font();
+  windowFont.setFamilies({"Arial", "Liberation Sans"});
   windowFont.setPixelSize(11);
   setFont(windowFont);
 

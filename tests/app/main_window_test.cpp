@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -176,6 +177,25 @@ class MainWindowTest : public QObject {
     w().resize(w().width() + 100, w().height());
     QCOMPARE(control->x(), place.x() + shift);
     QCOMPARE(w().sb1->width(), w().centralWidget()->width());
+  }
+
+  // The layout is in fixed pixels, so a wider font clips captions.
+  void fitsEveryCaption() {
+    for (const QAbstractButton* radio : w().rgButtons->buttons()) {
+      const QStyle* style = radio->style();
+      const int needed = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
+                         style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio) +
+                         radio->fontMetrics().horizontalAdvance(radio->text());
+      QVERIFY2(needed <= radio->width(), qPrintable(radio->text()));
+    }
+    for (const QPushButton* button : {w().Button1, w().Button2, w().Button4, w().Button3,
+                                      w().BitBtn1}) {
+      QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(),
+               qPrintable(button->text()));
+    }
+    loadPortrait();
+    const QString widest = w().headerText(2);
+    QVERIFY(w().he1->fontMetrics().horizontalAdvance(widest) + 8 <= w().he1->sectionSize(2));
   }
 
   void listsOnlyPictureFilesWithTheirIcons() {
