@@ -11,6 +11,7 @@
 #include <string>
 
 #include "imaging/jpeg_codec.h"
+#include "imaging/memory_tuning.h"
 #include "imaging/picture_reader.h"
 #include "pipeline/loader.h"
 #include "pipeline/picture_job.h"
@@ -18,6 +19,9 @@
 
 namespace mitoitin {
 namespace {
+
+// As at the start of both programs' main().
+const bool kPictureMemoryKept = (KeepPictureMemory(), true);
 
 // Smooth shapes with fine noise: compresses like a photograph, unlike pure
 // noise or flat colour.
@@ -80,6 +84,22 @@ void BM_WholeConvert(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's click: load and resize, the uncompressed preview, placement and
+// render, then the compressed result decoded into the preview.
+void BM_ClickToPreview(benchmark::State& state) {
+  const std::string& path = LargeJpegPath();
+  EditSettings settings;
+  for (auto _ : state) {
+    ProcessedPicture p = ProcessPicture(path, settings, nullptr, {});
+    Bitmap uncompressed = MakePreview(p.loaded.working, p.loaded.aspectRatio);
+    Bitmap decoded = DecodeJpeg(p.result.jpeg.data(), p.result.jpeg.size());
+    Bitmap preview = MakePreview(decoded, p.loaded.aspectRatio);
+    benchmark::DoNotOptimize(uncompressed.data());
+    benchmark::DoNotOptimize(preview.data());
+  }
+}
+BENCHMARK(BM_ClickToPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReRender800x600(benchmark::State& state) {
   const Bitmap working = PhotoLike(800, 600);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,48 @@ TEST(ResampleTest, MatchesReferenceOnRandomSizes) {
     const int sw = extent(), sh = extent(), tw = extent(), th = extent();
     ExpectMatchesReference(sw, sh, tw, th, static_cast<std::uint32_t>(n));
   }
+}
+
+// A decoder hands rows over in batches of whatever size it has; the result
+// must not depend on them.
+TEST(ResampleTest, RowsInBatchesMatchReference) {
+  std::mt19937 rng(77);
+  for (int n = 0; n < 120; ++n) {
+    const int sw = 1 + static_cast<int>(rng() % 300), sh = 1 + static_cast<int>(rng() % 120);
+    const int tw = 1 + static_cast<int>(rng() % 200), th = 1 + static_cast<int>(rng() % 200);
+    const Bitmap source = RandomBitmap(sw, sh, static_cast<std::uint32_t>(n));
+    RowResampler resampler(sw, sh, tw, th);
+    for (int y = 0; y < sh;) {
+      const int count = std::min(sh - y, 1 + static_cast<int>(rng() % 20));
+      std::vector<const std::uint8_t*> rows;
+      for (int k = 0; k < count; ++k) rows.push_back(source.row(y + k));
+      resampler.AddRows(rows.data(), count);
+      y += count;
+    }
+    EXPECT_TRUE(SamePixels(RefResample(tw, th, source), resampler.Finish()))
+        << sw << "x" << sh << " -> " << tw << "x" << th;
+  }
+}
+
+TEST(ResampleTest, RowResamplerRefusesWrongRowCountsAndSizes) {
+  const Bitmap source = RandomBitmap(8, 3, 5);
+  const std::uint8_t* rows[4] = {source.row(0), source.row(1), source.row(2), source.row(2)};
+  {
+    RowResampler resampler(8, 3, 4, 2);
+    EXPECT_THROW(resampler.AddRows(rows, 4), std::logic_error);
+  }
+  {
+    RowResampler resampler(8, 3, 4, 2);
+    resampler.AddRows(rows, 2);
+    EXPECT_THROW(resampler.Finish(), std::logic_error);
+  }
+  EXPECT_THROW(RowResampler(8, 3, -1, 2), Error);
+  EXPECT_THROW(RowResampler(8, 3, 70000, 2), Error);
+  RowResampler empty(8, 3, 0, 5);
+  empty.AddRows(rows, 3);
+  const Bitmap result = empty.Finish();
+  EXPECT_EQ(result.width(), 0);
+  EXPECT_EQ(result.height(), 5);
 }
 
 // Every pair of extents up to a limit on both axes, with one-pixel lines

@@ -4,8 +4,10 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "imaging/error.h"
+#include "imaging/memory_tuning.h"
 
 int main(int argc, char** argv) {
+  mitoitin::KeepPictureMemory();
   // The user's locale orders folder listings as the window does.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");

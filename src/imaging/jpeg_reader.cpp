@@ -93,7 +93,7 @@ JpegDecoder::~JpegDecoder() { jpeg_destroy_decompress(&state_->cinfo); }
 int JpegDecoder::width() const { return static_cast<int>(state_->cinfo.image_width); }
 int JpegDecoder::height() const { return static_cast<int>(state_->cinfo.image_height); }
 
-// The two calls below hold no C++ object with a destructor between setjmp and
+// ReadHeader and ReadRows hold no C++ object with a destructor between setjmp and
 // the libjpeg code that may jump back.
 bool JpegDecoder::ReadHeader() {
   State* s = state_.get();
@@ -117,6 +117,23 @@ bool JpegDecoder::ReadHeader() {
 }
 
 bool JpegDecoder::Decode(Bitmap& out) {
+  return ReadRows([&](int y) { return out.row(y); }, nullptr);
+}
+
+bool JpegDecoder::DecodeRows(const RowSink& sink) {
+  Bitmap batch(width(), static_cast<int>(kRowBatch));
+  const std::uint8_t* rows[kRowBatch];
+  return ReadRows([&](int y) { return batch.row(y % static_cast<int>(kRowBatch)); },
+                  [&](int first, int count) {
+                    const int offset = first % static_cast<int>(kRowBatch);
+                    for (int i = 0; i < count; ++i) rows[i] = batch.row(offset + i);
+                    sink(rows, count);
+                  });
+}
+
+// Batches never straddle a multiple of kRowBatch, so that DecodeRows' buffer
+// holds each batch whole.
+bool JpegDecoder::ReadRows(const RowPlace& place, const RowsDone& done) {
   State* s = state_.get();
   jpeg_decompress_struct* cinfo = &s->cinfo;
   if (setjmp(s->errors.jump) != 0) {
@@ -127,24 +144,28 @@ bool JpegDecoder::Decode(Bitmap& out) {
   jpeg_start_decompress(cinfo);
   s->errors.eof_is_fatal = false;
 
+  JSAMPARRAY cmyk_row = nullptr;
   if (s->cmyk) {
-    JSAMPARRAY cmyk_row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
-                                                      JPOOL_IMAGE, cinfo->output_width * 4, 1);
-    while (cinfo->output_scanline < cinfo->output_height) {
-      const JDIMENSION y = cinfo->output_scanline;
-      jpeg_read_scanlines(cinfo, cmyk_row, 1);
-      CmykToBgr(cmyk_row[0], out.row(static_cast<int>(y)), cinfo->output_width,
-                cinfo->saw_Adobe_marker);
+    cmyk_row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                           cinfo->output_width * 4, 1);
+  }
+  JSAMPROW rows[kRowBatch];
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const JDIMENSION first = cinfo->output_scanline;
+    JDIMENSION n = kRowBatch - first % kRowBatch;
+    if (n > cinfo->output_height - first) n = cinfo->output_height - first;
+    if (s->cmyk) {
+      for (JDIMENSION i = 0; i < n; ++i) {
+        jpeg_read_scanlines(cinfo, cmyk_row, 1);
+        CmykToBgr(cmyk_row[0], place(static_cast<int>(first + i)), cinfo->output_width,
+                  cinfo->saw_Adobe_marker);
+      }
+    } else {
+      for (JDIMENSION i = 0; i < n; ++i) rows[i] = place(static_cast<int>(first + i));
+      // libjpeg may hand out fewer rows than asked for.
+      n = jpeg_read_scanlines(cinfo, rows, n);
     }
-  } else {
-    JSAMPROW rows[kRowBatch];
-    while (cinfo->output_scanline < cinfo->output_height) {
-      const JDIMENSION first = cinfo->output_scanline;
-      JDIMENSION n = cinfo->output_height - first;
-      if (n > kRowBatch) n = kRowBatch;
-      for (JDIMENSION i = 0; i < n; ++i) rows[i] = out.row(static_cast<int>(first + i));
-      jpeg_read_scanlines(cinfo, rows, n);
-    }
+    if (done) done(static_cast<int>(first), static_cast<int>(n));
   }
   // Whatever follows the last row (EOI, trailing bytes) is not needed; a
   // missing EOI marker is no reason to refuse a complete picture.

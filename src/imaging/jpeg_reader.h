@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,10 +30,21 @@ class JpegDecoder {
   // ends before its last row: libjpeg would fill the rest with grey.
   bool Decode(Bitmap& out);
 
+  // The same rows handed to `sink` a few at a time, top to bottom, from a
+  // small buffer of the decoder's own; each call gives the rows' B, G, R
+  // bytes and their count. An exception from `sink` ends the decoding.
+  using RowSink = std::function<void(const std::uint8_t* const* rows, int count)>;
+  bool DecodeRows(const RowSink& sink);
+
   const std::string& message() const { return message_; }
 
  private:
   struct State;
+  // Where row y goes, and what to do after rows first..first+count-1 are in.
+  using RowPlace = std::function<std::uint8_t*(int y)>;
+  using RowsDone = std::function<void(int first, int count)>;
+  bool ReadRows(const RowPlace& place, const RowsDone& done);
+
   std::unique_ptr<State> state_;
   std::string message_;
 };

@@ -13,7 +13,9 @@
 #include <new>
 
 #include "imaging/error.h"
+#include "imaging/jpeg_reader.h"
 #include "imaging/picture_formats.h"
+#include "imaging/resample.h"
 
 namespace mitoitin {
 
@@ -112,7 +114,14 @@ Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::stri
   return reader(data, size, name);
 }
 
-Bitmap ReadPicture(const std::string& path) {
+namespace {
+
+struct FileBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+};
+
+FileBytes ReadWholeFile(const std::string& path) {
   FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) throw ReadError(path, "tiedostoa ei löydy");
@@ -124,21 +133,64 @@ Bitmap ReadPicture(const std::string& path) {
   if (info.st_size > kMaxFileBytes) throw ReadError(path, "tiedosto on liian suuri");
 
   const auto size = static_cast<std::size_t>(info.st_size);
-  std::unique_ptr<std::uint8_t[]> bytes;
+  FileBytes file;
   try {
-    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
+    file.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
   } catch (const std::bad_alloc&) {
     throw ReadError(path, "muisti ei riitä tiedostolle");
   }
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = read(fd.get(), bytes.get() + done, size - done);
+  while (file.size < size) {
+    const ssize_t n = read(fd.get(), file.data.get() + file.size, size - file.size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw ReadError(path, CannotOpen(errno));
     if (n == 0) break;  // shrank while being read: decode what is there
-    done += static_cast<std::size_t>(n);
+    file.size += static_cast<std::size_t>(n);
   }
-  return DecodePicture(bytes.get(), done, path);
+  return file;
+}
+
+bool ResamplerTakes(std::pair<int, int> size) {
+  return size.first >= 0 && size.second >= 0 && size.first <= kMaxPictureSide &&
+         size.second <= kMaxPictureSide &&
+         static_cast<long long>(size.first) * size.second <= kMaxPicturePixels;
+}
+
+}  // namespace
+
+Bitmap ReadPicture(const std::string& path) {
+  const FileBytes file = ReadWholeFile(path);
+  return DecodePicture(file.data.get(), file.size, path);
+}
+
+ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize) {
+  const FileBytes file = ReadWholeFile(path);
+  ResizedPicture picture;
+  if (ReaderForContent(file.data.get(), file.size) == formats::ReadJpeg) {
+    JpegDecoder decoder(file.data.get(), file.size);
+    if (!decoder.ReadHeader()) throw ReadError(path, formats::Damaged(decoder.message()));
+    formats::CheckPictureSize(path, decoder.width(), decoder.height());
+    const std::pair<int, int> size = newSize(decoder.width(), decoder.height());
+    // A size the resampler refuses is refused after the whole picture is
+    // read, as ReadPicture and ResampleBitmap would do it.
+    if (ResamplerTakes(size)) {
+      RowResampler resampler(decoder.width(), decoder.height(), size.first, size.second);
+      if (!decoder.DecodeRows([&](const std::uint8_t* const* rows, int count) {
+            resampler.AddRows(rows, count);
+          })) {
+        throw ReadError(path, formats::Damaged(decoder.message()));
+      }
+      picture.bitmap = resampler.Finish();
+      picture.originalWidth = decoder.width();
+      picture.originalHeight = decoder.height();
+      return picture;
+    }
+  }
+  picture.bitmap = DecodePicture(file.data.get(), file.size, path);
+  picture.originalWidth = picture.bitmap.width();
+  picture.originalHeight = picture.bitmap.height();
+  const std::pair<int, int> size = newSize(picture.originalWidth, picture.originalHeight);
+  ResampleBitmap(size.first, size.second, picture.bitmap);
+  return picture;
 }
 
 }  // namespace mitoitin

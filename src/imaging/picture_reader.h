@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "imaging/bitmap.h"
 
@@ -19,6 +21,18 @@ inline constexpr int kMaxPictureSide = 65'535;
 // the first bytes; the extension decides only when no reader recognises them.
 // Throws ReadError naming the file and the reason.
 Bitmap ReadPicture(const std::string& path);
+
+struct ResizedPicture {
+  Bitmap bitmap;
+  int originalWidth = 0;
+  int originalHeight = 0;
+};
+
+// ReadPicture and then ResampleBitmap to the size `newSize` gives for the
+// picture's own width and height: the same pixels and the same errors. A JPEG
+// goes through the resampler as it is decoded and is never held whole.
+using NewSizeRule = std::function<std::pair<int, int>(int width, int height)>;
+ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize);
 
 // The same from bytes in memory; `name` is used in errors and for the
 // extension fallback.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,33 +95,56 @@ void ClearPadding(Bitmap& bitmap) {
   }
 }
 
-void ResampleRows(const Bitmap& source, const Contributors& columns, Bitmap& out) {
-  const Span* spans = columns.data();
-  for (int y = 0; y < source.height(); ++y) {
-    const std::uint8_t* in = source.row(y);
-    std::uint8_t* target = out.row(y);
-    for (int i = 0; i < out.width(); ++i, target += 3) {
-      const Span& span = spans[i];
-      std::uint32_t blue = 0, green = 0, red = 0;
-      if (span.reflected) {
-        for (int j = span.first; j < span.first + span.count; ++j) {
-          const std::uint8_t* p = in + 3 * static_cast<std::size_t>(Reflect(j, source.width()));
-          blue += p[0];
-          green += p[1];
-          red += p[2];
-        }
-      } else {
-        const std::uint8_t* p = in + 3 * static_cast<std::size_t>(span.first);
-        for (int k = 0; k < span.count; ++k, p += 3) {
-          blue += p[0];
-          green += p[1];
-          red += p[2];
-        }
+// Sums `Count` pixels from p on; a fixed count lets the compiler unroll the
+// loop, which the box kernel's short spans make worth having.
+template <int Count>
+inline void SumFixed(const std::uint8_t* p, std::uint32_t& blue, std::uint32_t& green,
+                     std::uint32_t& red) {
+  for (int k = 0; k < Count; ++k, p += 3) {
+    blue += p[0];
+    green += p[1];
+    red += p[2];
+  }
+}
+
+inline void SumSpan(const std::uint8_t* p, int count, std::uint32_t& blue, std::uint32_t& green,
+                    std::uint32_t& red) {
+  switch (count) {
+    case 1: SumFixed<1>(p, blue, green, red); return;
+    case 2: SumFixed<2>(p, blue, green, red); return;
+    case 3: SumFixed<3>(p, blue, green, red); return;
+    case 4: SumFixed<4>(p, blue, green, red); return;
+    case 5: SumFixed<5>(p, blue, green, red); return;
+    case 6: SumFixed<6>(p, blue, green, red); return;
+    case 7: SumFixed<7>(p, blue, green, red); return;
+    case 8: SumFixed<8>(p, blue, green, red); return;
+    default:
+      for (int k = 0; k < count; ++k, p += 3) {
+        blue += p[0];
+        green += p[1];
+        red += p[2];
       }
-      target[0] = span.divide(blue);
-      target[1] = span.divide(green);
-      target[2] = span.divide(red);
+  }
+}
+
+void ResampleRow(const std::uint8_t* in, int sourceWidth, const Contributors& columns,
+                 std::uint8_t* target) {
+  for (const Span& span : columns) {
+    std::uint32_t blue = 0, green = 0, red = 0;
+    if (span.reflected) {
+      for (int j = span.first; j < span.first + span.count; ++j) {
+        const std::uint8_t* p = in + 3 * static_cast<std::size_t>(Reflect(j, sourceWidth));
+        blue += p[0];
+        green += p[1];
+        red += p[2];
+      }
+    } else {
+      SumSpan(in + 3 * static_cast<std::size_t>(span.first), span.count, blue, green, red);
     }
+    target[0] = span.divide(blue);
+    target[1] = span.divide(green);
+    target[2] = span.divide(red);
+    target += 3;
   }
 }
 
@@ -141,9 +165,7 @@ void ResampleColumns(const Bitmap& source, const Contributors& rows, Bitmap& out
   }
 }
 
-}  // namespace
-
-void ResampleBitmap(int newWidth, int newHeight, Bitmap& bitmap) {
+void CheckNewSize(int newWidth, int newHeight) {
   if (newWidth < 0 || newHeight < 0) {
     throw Error("Virheellinen kuvan koko: " + std::to_string(newWidth) + " x " +
                 std::to_string(newHeight));
@@ -155,17 +177,72 @@ void ResampleBitmap(int newWidth, int newHeight, Bitmap& bitmap) {
     throw Error("Kuva on liian suuri: " + std::to_string(newWidth) + " x " +
                 std::to_string(newHeight));
   }
-  Bitmap target(newWidth, newHeight);
+}
+
+}  // namespace
+
+struct RowResampler::Pass {
+  int sourceWidth;
+  int sourceHeight;
+  int newWidth;
+  int newHeight;
+  bool computes;  // neither side is empty
+  Contributors columns;
+  Bitmap intermediate;  // newWidth x sourceHeight
+  int rowsDone = 0;
+};
+
+RowResampler::RowResampler(int sourceWidth, int sourceHeight, int newWidth, int newHeight) {
+  CheckNewSize(newWidth, newHeight);
+  if (sourceWidth < 0 || sourceHeight < 0) {
+    throw Error("Virheellinen kuvan koko: " + std::to_string(sourceWidth) + " x " +
+                std::to_string(sourceHeight));
+  }
+  const bool computes = sourceWidth > 0 && sourceHeight > 0 && newWidth > 0 && newHeight > 0;
+  pass_.reset(new Pass{sourceWidth, sourceHeight, newWidth, newHeight, computes, {}, {}, 0});
+  if (computes) {
+    pass_->columns = BuildContributors(sourceWidth, newWidth);
+    pass_->intermediate = Bitmap(newWidth, sourceHeight);
+  }
+}
+
+RowResampler::~RowResampler() = default;
+
+void RowResampler::AddRows(const std::uint8_t* const* rows, int count) {
+  Pass& p = *pass_;
+  if (count < 0 || p.rowsDone + count > p.sourceHeight) {
+    throw std::logic_error("RowResampler: more rows than the source has");
+  }
+  if (p.computes) {
+    for (int k = 0; k < count; ++k) {
+      ResampleRow(rows[k], p.sourceWidth, p.columns, p.intermediate.row(p.rowsDone + k));
+    }
+  }
+  p.rowsDone += count;
+}
+
+Bitmap RowResampler::Finish() {
+  Pass& p = *pass_;
+  if (p.rowsDone != p.sourceHeight) throw std::logic_error("RowResampler: rows missing");
+  Bitmap target(p.newWidth, p.newHeight);
   if (target.empty()) {
     // No pixels to compute.
-  } else if (bitmap.empty()) {
+  } else if (!p.computes) {
     target.Fill(0, 0, 0);  // a source without pixels gives black
   } else {
-    Bitmap intermediate(newWidth, bitmap.height());
-    ResampleRows(bitmap, BuildContributors(bitmap.width(), newWidth), intermediate);
-    ResampleColumns(intermediate, BuildContributors(bitmap.height(), newHeight), target);
+    ResampleColumns(p.intermediate, BuildContributors(p.sourceHeight, p.newHeight), target);
     ClearPadding(target);
   }
+  p.intermediate = Bitmap();
+  return target;
+}
+
+void ResampleBitmap(int newWidth, int newHeight, Bitmap& bitmap) {
+  RowResampler resampler(bitmap.width(), bitmap.height(), newWidth, newHeight);
+  std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(bitmap.height()));
+  for (int y = 0; y < bitmap.height(); ++y) rows[y] = bitmap.row(y);
+  resampler.AddRows(rows.data(), bitmap.height());
+  Bitmap target = resampler.Finish();
   target.set_transparent(bitmap.transparent());
   bitmap = std::move(target);
 }

@@ -1,5 +1,7 @@
 #include "pipeline/loader.h"
 
+#include <utility>
+
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"
@@ -75,13 +77,18 @@ Bitmap MakePreview(const Bitmap& shown, double aspectRatio) {
 
 LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings) {
   LoadedPicture picture;
-  picture.working = ReadPicture(path);
-  picture.original = {picture.working.width(), picture.working.height()};
-  picture.aspectRatio = AspectRatio(picture.original);
-  if (settings.preset != 6) {
-    const Size target = PresetSize(picture.original, settings);
-    ResampleBitmap(target.width, target.height, picture.working);
+  if (settings.preset == 6) {
+    picture.working = ReadPicture(path);
+    picture.original = {picture.working.width(), picture.working.height()};
+  } else {
+    ResizedPicture read = ReadPictureResized(path, [&](int width, int height) {
+      const Size target = PresetSize({width, height}, settings);
+      return std::pair<int, int>(target.width, target.height);
+    });
+    picture.working = std::move(read.bitmap);
+    picture.original = {read.originalWidth, read.originalHeight};
   }
+  picture.aspectRatio = AspectRatio(picture.original);
   return picture;
 }
 
