@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -32,8 +35,10 @@ Processed Process(const ConversionRequest& request, std::size_t index) {
 }
 
 // Hands out the processed pictures in list order. With more than one job,
-// worker threads process a bounded window of pictures ahead of the one taken;
-// otherwise each picture is processed when it is taken.
+// worker threads process a bounded window of pictures ahead of the one taken,
+// the largest file of the window first: a big picture left for last would
+// keep one core busy while the others wait. With one job each picture is
+// processed when it is taken.
 class ProcessedQueue {
  public:
   explicit ProcessedQueue(const ConversionRequest& request)
@@ -41,6 +46,12 @@ class ProcessedQueue {
         slots_(request.pictures.size()),
         window_(static_cast<std::size_t>(std::max(request.jobs, 1)) * 2) {
     if (request.jobs <= 1) return;
+    claimed_.assign(request.pictures.size(), false);
+    for (const std::string& path : request.pictures) {
+      std::error_code ec;
+      const std::uintmax_t size = std::filesystem::file_size(path, ec);
+      fileSizes_.push_back(ec ? 0 : size);
+    }
     const std::size_t workers = std::min<std::size_t>(request.jobs, request.pictures.size());
     for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
   }
@@ -72,18 +83,31 @@ class ProcessedQueue {
   }
 
  private:
+  // The largest unclaimed file of the window, or none.
+  std::optional<std::size_t> Claimable() const {
+    std::optional<std::size_t> best;
+    const std::size_t end = std::min(slots_.size(), taken_ + window_);
+    for (std::size_t i = taken_; i < end; ++i) {
+      if (!claimed_[i] && (!best || fileSizes_[i] > fileSizes_[*best])) best = i;
+    }
+    return best;
+  }
+
   void Work() {
     for (;;) {
       std::unique_lock<std::mutex> lock(mutex_);
+      std::optional<std::size_t> index;
       changed_.wait(lock, [&] {
-        return cancelled_ || next_ >= slots_.size() || next_ < taken_ + window_;
+        index = Claimable();
+        return cancelled_ || index || claimedCount_ == slots_.size();
       });
-      if (cancelled_ || next_ >= slots_.size()) return;
-      const std::size_t index = next_++;
+      if (cancelled_ || !index) return;
+      claimed_[*index] = true;
+      ++claimedCount_;
       lock.unlock();
-      Processed p = Process(request_, index);
+      Processed p = Process(request_, *index);
       lock.lock();
-      slots_[index] = std::move(p);
+      slots_[*index] = std::move(p);
       lock.unlock();
       changed_.notify_all();
     }
@@ -92,7 +116,9 @@ class ProcessedQueue {
   const ConversionRequest& request_;
   std::vector<std::optional<Processed>> slots_;
   const std::size_t window_;
-  std::size_t next_ = 0;   // the next picture a worker claims
+  std::vector<std::uintmax_t> fileSizes_;
+  std::vector<bool> claimed_;
+  std::size_t claimedCount_ = 0;
   std::size_t taken_ = 0;  // pictures handed out so far
   bool cancelled_ = false;
   std::mutex mutex_;
