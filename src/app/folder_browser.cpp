@@ -35,6 +35,8 @@ void TForm1::buildFolderBrowser() {
   sw->setHeaderHidden(true);
   sw->setIndentation(19);
   sw->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sw->setSortingEnabled(true);
+  sw->sortByColumn(0, Qt::AscendingOrder);
   sw->setGeometry(0, 25, 200, 485);
   // The user's home folder is the likeliest start: open the tree down to it.
   const QModelIndex home = folderModel->index(QDir::homePath());
