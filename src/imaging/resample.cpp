@@ -199,7 +199,8 @@ RowResampler::RowResampler(int sourceWidth, int sourceHeight, int newWidth, int 
                 std::to_string(sourceHeight));
   }
   const bool computes = sourceWidth > 0 && sourceHeight > 0 && newWidth > 0 && newHeight > 0;
-  pass_.reset(new Pass{sourceWidth, sourceHeight, newWidth, newHeight, computes, {}, {}, 0});
+  pass_ = std::make_unique<Pass>(
+      Pass{sourceWidth, sourceHeight, newWidth, newHeight, computes, {}, {}, 0});
   if (computes) {
     pass_->columns = BuildContributors(sourceWidth, newWidth);
     pass_->intermediate = Bitmap(newWidth, sourceHeight);
