@@ -73,6 +73,7 @@ void Bitmap::Fill(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
 bool SamePixels(const Bitmap& a, const Bitmap& b) {
   if (a.width() != b.width() || a.height() != b.height()) return false;
   const std::size_t n = 3 * static_cast<std::size_t>(a.width());
+  if (n == 0) return true;
   for (int y = 0; y < a.height(); ++y) {
     if (std::memcmp(a.row(y), b.row(y), n) != 0) return false;
   }
