@@ -35,23 +35,28 @@ Processed Process(const ConversionRequest& request, std::size_t index) {
 }
 
 // Hands out the processed pictures in list order. With more than one job,
-// worker threads process a bounded window of pictures ahead of the one taken,
-// the largest file of the window first: a big picture left for last would
-// keep one core busy while the others wait. With one job each picture is
-// processed when it is taken.
+// worker threads process the pictures largest file first, so that no big
+// picture is left to run alone at the end, while at most 2 x jobs of them
+// are claimed and not yet taken: beyond that a worker only takes up the
+// picture the list waits for. With one job each picture is processed when it
+// is taken.
 class ProcessedQueue {
  public:
   explicit ProcessedQueue(const ConversionRequest& request)
       : request_(request),
         slots_(request.pictures.size()),
-        window_(static_cast<std::size_t>(std::max(request.jobs, 1)) * 2) {
+        limit_(static_cast<std::size_t>(std::max(request.jobs, 1)) * 2) {
     if (request.jobs <= 1) return;
     claimed_.assign(request.pictures.size(), false);
+    std::vector<std::uintmax_t> sizes;
     for (const std::string& path : request.pictures) {
       std::error_code ec;
       const std::uintmax_t size = std::filesystem::file_size(path, ec);
-      fileSizes_.push_back(ec ? 0 : size);
+      sizes.push_back(ec ? 0 : size);
     }
+    for (std::size_t i = 0; i < sizes.size(); ++i) bySize_.push_back(i);
+    std::stable_sort(bySize_.begin(), bySize_.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
     const std::size_t workers = std::min<std::size_t>(request.jobs, request.pictures.size());
     for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
   }
@@ -77,20 +82,23 @@ class ProcessedQueue {
     Processed p = std::move(*slots_[index]);
     slots_[index].reset();
     taken_ = index + 1;
+    --pending_;
     lock.unlock();
     changed_.notify_all();
     return p;
   }
 
  private:
-  // The largest unclaimed file of the window, or none.
-  std::optional<std::size_t> Claimable() const {
-    std::optional<std::size_t> best;
-    const std::size_t end = std::min(slots_.size(), taken_ + window_);
-    for (std::size_t i = taken_; i < end; ++i) {
-      if (!claimed_[i] && (!best || fileSizes_[i] > fileSizes_[*best])) best = i;
+  // The largest unclaimed file, or past the limit the picture the list waits
+  // for; none when there is no such picture.
+  std::optional<std::size_t> Claimable() {
+    if (pending_ < limit_) {
+      while (nextBySize_ < bySize_.size() && claimed_[bySize_[nextBySize_]]) ++nextBySize_;
+      if (nextBySize_ < bySize_.size()) return bySize_[nextBySize_];
+      return std::nullopt;
     }
-    return best;
+    if (taken_ < claimed_.size() && !claimed_[taken_]) return taken_;
+    return std::nullopt;
   }
 
   void Work() {
@@ -104,6 +112,7 @@ class ProcessedQueue {
       if (cancelled_ || !index) return;
       claimed_[*index] = true;
       ++claimedCount_;
+      ++pending_;
       lock.unlock();
       Processed p = Process(request_, *index);
       lock.lock();
@@ -115,10 +124,12 @@ class ProcessedQueue {
 
   const ConversionRequest& request_;
   std::vector<std::optional<Processed>> slots_;
-  const std::size_t window_;
-  std::vector<std::uintmax_t> fileSizes_;
+  const std::size_t limit_;
+  std::vector<std::size_t> bySize_;  // picture indexes, largest file first
+  std::size_t nextBySize_ = 0;       // bySize_ before this are all claimed
   std::vector<bool> claimed_;
   std::size_t claimedCount_ = 0;
+  std::size_t pending_ = 0;  // claimed and not yet taken
   std::size_t taken_ = 0;  // pictures handed out so far
   bool cancelled_ = false;
   std::mutex mutex_;
