@@ -261,6 +261,27 @@ TEST_F(FolderConversionTest, JobsDoNotChangeFilesOrReports) {
   }
 }
 
+// Several jobs start on the largest files, here the ones after the damaged
+// picture; stopping there must still save exactly the pictures before it.
+TEST_F(FolderConversionTest, StopWithJobsSavesOnlyThePicturesBefore) {
+  AddJpeg("a.jpg", 1);
+  AddJpeg("b.jpg", 2);
+  AddDamaged("c.jpg");
+  for (const char* name : {"d.jpg", "e.jpg", "f.jpg", "g.jpg", "h.jpg", "i.jpg"}) {
+    WriteFileBytes(picture(name), EncodeJpeg(RandomBitmap(400, 300, name[0]), 95));
+  }
+  for (const int jobs : {2, 3}) {
+    for (const std::string& name : Outputs()) std::filesystem::remove(result(name));
+    ConversionRequest request = Request();
+    request.jobs = jobs;
+    Log log;
+    const ConversionSummary summary = ConvertPictures(request, log.Callbacks());
+    EXPECT_TRUE(summary.stopped) << jobs << " jobs";
+    EXPECT_EQ(summary.converted, 2) << jobs << " jobs";
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"muok_a.jpg", "muok_b.jpg"})) << jobs << " jobs";
+  }
+}
+
 TEST_F(FolderConversionTest, EmptyListDoesNothing) {
   Log log;
   const ConversionSummary summary = ConvertPictures(Request(), log.Callbacks());
