@@ -7,6 +7,7 @@
 #include "app/full_view_window.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
+#include "imaging/memory_tuning.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ bool RunScriptHook(mitoitin::TForm1& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  mitoitin::KeepPictureMemory();
   QApplication app(argc, argv);
   mitoitin::InitAppResources();
   mitoitin::BoxDialogs dialogs;
