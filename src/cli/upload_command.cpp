@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "output/settings_file.h"
 #include "pipeline/picture_job.h"
@@ -27,6 +28,12 @@ int RunUpload(const Options& o, int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::string host =
       o.host.empty() ? ReadHostAddress(SettingsFolder(ExecutableFolder())) : o.host;
+  if (host.empty()) throw UsageError("kuvapalvelimen osoite puuttuu: anna --host OSOITE");
+  try {
+    RequireHostAddress(host);
+  } catch (const Error& e) {
+    throw UsageError(e.what());
+  }
   std::unique_ptr<Bitmap> logo;
   if (LogoFileExists(o.settings.logoPath)) {
     logo = std::make_unique<Bitmap>(ScaleLogo(ReadPicture(o.settings.logoPath), o.settings.logoWidth));
@@ -34,7 +41,14 @@ int RunUpload(const Options& o, int argc, char** argv) {
   const ProcessedPicture picture =
       ProcessPicture(o.paths.front(), o.settings, logo.get(),
                      OverlayChoices{o.typedTextPosition, o.typedLogoPosition});
-  const UploadOutcome outcome = UploadJpeg(picture.result.jpeg, host);
+  UploadOutcome outcome;
+  try {
+    outcome = UploadJpeg(picture.result.jpeg, host);
+  } catch (const Error& e) {
+    // The host could not be reached: the window shows this as "Virhe2!" too.
+    outcome.state = UploadState::Virhe2;
+    outcome.reason = e.what();
+  }
   if (outcome.state != UploadState::Ok) {
     std::cerr << UploadStateLabel(outcome.state) << " " << outcome.reason << "\n";
     return 1;

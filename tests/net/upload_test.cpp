@@ -405,5 +405,30 @@ TEST_F(UploadTest, NothingIsSentWithoutAddressOrPicture) {
   EXPECT_EQ(host.connections(), 0);
 }
 
+// The command line renders the picture, posts it and prints the snippet; a
+// failure names the label state on standard error.
+TEST_F(UploadTest, CommandLinePrintsTheSnippet) {
+  PhpServer server;
+  ASSERT_TRUE(server.problem().empty()) << server.problem();
+  testing::TempDir dir;
+  const std::string out = dir.file("out.txt");
+  const std::string err = dir.file("err.txt");
+  const auto run = [&](const std::string& base) {
+    const std::string command = std::string(MITOITIN_CLI) + " upload --host '" + base + "' '" +
+                                testing::SamplePath("ruutu.bmp") + "' >" + out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const auto text = [](const std::string& path) {
+    const std::vector<std::uint8_t> bytes = testing::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(run(server.Base("ok")), 0) << text(err);
+  EXPECT_EQ(text(out).rfind("<a href=http://kuvat.example/", 0), 0u) << text(out);
+  EXPECT_EQ(run(server.Base("nomarker")), 1);
+  EXPECT_EQ(text(err).rfind("Virhe2! ", 0), 0u) << text(err);
+  EXPECT_EQ(run("ftp://127.0.0.1/"), 2);
+}
+
 }  // namespace
 }  // namespace mitoitin
