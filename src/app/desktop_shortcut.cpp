@@ -1,8 +1,6 @@
 #include "app/desktop_shortcut.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <system_error>
 
 #include "imaging/error.h"
+#include "output/save.h"
 
 namespace mitoitin {
 namespace {
@@ -22,8 +21,6 @@ namespace fs = std::filesystem;
 [[noreturn]] void Fail(const fs::path& path, const std::string& why) {
   throw Error("Pikakuvaketta ei voi luoda: " + path.string() + ": " + why);
 }
-
-[[noreturn]] void FailErrno(const fs::path& path) { Fail(path, std::strerror(errno)); }
 
 // The value of one `XDG_DESKTOP_DIR="..."` line: "$HOME/..." or an absolute
 // path, backslash escaping the next character.
@@ -127,52 +124,6 @@ std::string QuoteExecArgument(const std::string& argument) {
   return out + "\"";
 }
 
-// Removes the temporary file unless it has been renamed into place.
-class TempFile {
- public:
-  explicit TempFile(std::string path) : path_(std::move(path)) {}
-  ~TempFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  void release() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-void WriteAll(int fd, const std::string& text, const fs::path& path) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      FailErrno(path);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 fs::path DesktopFolder(const fs::path& home, const fs::path& configHome) {
@@ -210,16 +161,12 @@ fs::path CreateDesktopShortcut(const fs::path& executable, const fs::path& deskt
   if (!fs::is_directory(desktop)) Fail(desktop, std::strerror(ENOTDIR));
 
   const fs::path target = desktop / kShortcutFileName;
-  std::string pattern = (desktop / ".Mitoitin.desktop.XXXXXX").string();
-  Fd fd(::mkstemp(pattern.data()));
-  if (fd.get() < 0) FailErrno(desktop);
-  TempFile temp(pattern);
-  WriteAll(fd.get(), text, target);
-  if (::fchmod(fd.get(), 0755) != 0 || ::fsync(fd.get()) != 0 || fd.close() != 0) {
-    FailErrno(target);
+  try {
+    WriteFileAtomically(target.string(), reinterpret_cast<const std::uint8_t*>(text.data()),
+                        text.size(), 0755);
+  } catch (const Error& e) {
+    throw Error(std::string("Pikakuvaketta ei voi luoda: ") + e.what());
   }
-  if (::rename(pattern.c_str(), target.c_str()) != 0) FailErrno(target);
-  temp.release();
   return target;
 }
 

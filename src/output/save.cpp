@@ -105,7 +105,8 @@ bool IsFolder(const struct stat& st) { return S_ISDIR(st.st_mode); }
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size) {
+void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size,
+                         std::optional<unsigned> mode) {
   struct stat existing;
   const bool replacing = ::stat(path.c_str(), &existing) == 0;
   if (replacing && IsFolder(existing)) throw Error(path + ": on kansio");
@@ -114,7 +115,11 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
   int raw = -1;
   TemporaryFile temporary(CreateTemporary(path, folder, raw));
   FileDescriptor fd(raw);
-  if (replacing && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) Fail(path, errno);
+  if (mode) {
+    if (::fchmod(fd.get(), *mode) != 0) Fail(path, errno);
+  } else if (replacing && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) {
+    Fail(path, errno);
+  }
   WriteAll(path, fd.get(), data, size);
   if (::fsync(fd.get()) != 0) Fail(path, errno);
   if (fd.Close() != 0) Fail(path, errno);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@ enum class SaveOutcome { kSaved, kSkipped };
 // Replaces `path` with `size` bytes all at once: the bytes go to a temporary
 // file in the same folder, which is renamed over `path` only when complete.
 // On failure `path` is untouched, no temporary file remains, and Error says
-// "<path>: <why>". A replaced file keeps its permissions.
-void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size);
+// "<path>: <why>". The file gets `mode` when given; otherwise a replaced file
+// keeps its permissions and a new one gets those of any new file (umask).
+void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std::size_t size,
+                         std::optional<unsigned> mode = std::nullopt);
 
 // Writes the result JPEG to `path`, asking before replacing a file. Throws
 // SaveError; a folder at `path` is refused before anything is asked.

@@ -1,15 +1,10 @@
 #include "upload/host_address.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <utility>
 
 #include "imaging/error.h"
+#include "output/save.h"
 
 namespace mitoitin {
 namespace {
@@ -114,40 +109,6 @@ std::optional<AddressParts> ParseAddress(std::string_view text) {
   return parts;
 }
 
-// Closes the descriptor and, unless released, removes the temporary file.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string pattern) : path_(std::move(pattern)) {
-    fd_ = mkstemp(path_.data());
-    if (fd_ < 0) path_.clear();
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!path_.empty()) unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-  void Release() { path_.clear(); }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
-[[noreturn]] void ThrowWriteError(const std::filesystem::path& file, int error) {
-  throw Error("Kuvapalvelimen osoitetta ei voi tallentaa: " + file.string() + ": " +
-              std::strerror(error));
-}
-
 }  // namespace
 
 std::string ReadHostAddress(const std::filesystem::path& folder) {
@@ -167,18 +128,12 @@ void WriteHostAddress(const std::filesystem::path& folder, std::string_view addr
   if (!Trim(address).empty()) line = RequireHostAddress(address) + "\n";
 
   const std::filesystem::path file = folder / kHostAddressFileName;
-  TemporaryFile temporary(file.string() + ".XXXXXX");
-  if (!temporary.ok()) ThrowWriteError(file, errno);
-  std::size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n = write(temporary.fd(), line.data() + written, line.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowWriteError(file, errno);
-    written += static_cast<std::size_t>(n);
+  try {
+    WriteFileAtomically(file.string(), reinterpret_cast<const std::uint8_t*>(line.data()),
+                        line.size());
+  } catch (const Error& e) {
+    throw Error(std::string("Kuvapalvelimen osoitetta ei voi tallentaa: ") + e.what());
   }
-  if (fsync(temporary.fd()) != 0 || !temporary.Close()) ThrowWriteError(file, errno);
-  if (rename(temporary.path().c_str(), file.c_str()) != 0) ThrowWriteError(file, errno);
-  temporary.Release();
 }
 
 std::optional<std::string> NormaliseHostAddress(std::string_view text) {
