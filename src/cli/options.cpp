@@ -129,8 +129,9 @@ Options ParseOptions(int argc, char** argv) {
       s.text = value;
     } else if (option == "--text-size") s.textSize = ParseNumber(option, value, 8, 254);
     else if (option == "--text-colour") {
-      o.textColourIndex = ParseNumber(option, value, 1, kColourCount - 1);
-      s.textColour = kColourList[o.textColourIndex].rgb;
+      o.textColourIndex = ParseNumber(option, value, 0, kColourCount - 1);
+      // Entry 0 is the custom colour: --text-rgb's, black without it.
+      if (o.textColourIndex > 0) s.textColour = kColourList[o.textColourIndex].rgb;
     } else if (option == "--text-rgb") {
       o.textColourIndex = 0;
       s.textColour = ParseRgb(option, value);
@@ -180,7 +181,8 @@ Koko ja pakkaus:
 Teksti ja logo:
   --text TEKSTI          vesileima, enintään 20 merkkiä
   --text-size PT         8..254 (oletus 30)
-  --text-colour 1..20    värilistan väri (oletus 1 = musta) tai --text-rgb RRGGBB
+  --text-colour 0..20    värilistan väri (oletus 1 = musta; 0 oma väri, ks. --text-rgb)
+  --text-rgb RRGGBB      oma väri
   --text-position 0..4   0 vasen ylä, 1 vasen ala, 2 oikea ylä, 3 oikea ala, 4 keskelle
   --text-x X --text-y Y  oma paikka
   --text-transparency 0..255
