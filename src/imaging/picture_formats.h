@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
 
@@ -17,6 +18,22 @@ Bitmap ReadPng(const std::uint8_t* data, std::size_t size, const std::string& fi
 Bitmap ReadGif(const std::uint8_t* data, std::size_t size, const std::string& file);
 Bitmap ReadTiff(const std::uint8_t* data, std::size_t size, const std::string& file);
 Bitmap ReadBmp(const std::uint8_t* data, std::size_t size, const std::string& file);
+// HEIC/HEIF and AVIF: the primary image, turned and mirrored as the file says.
+Bitmap ReadHeif(const std::uint8_t* data, std::size_t size, const std::string& file);
+// WebP, still or animated (the first frame).
+Bitmap ReadWebp(const std::uint8_t* data, std::size_t size, const std::string& file);
+
+// An ISO base media file whose 'ftyp' names a HEIF or AVIF still-image brand.
+bool IsHeif(const std::uint8_t* data, std::size_t size);
+
+// The colour profile of a HEIF/AVIF file's primary image as ICC bytes, for
+// converting its pixels to sRGB: the embedded ICC profile ('prof' or 'rICC')
+// when there is one, else a matrix/curve profile made from the 'nclx'
+// primaries, white point and transfer function. Empty when the picture is
+// sRGB already (BT.709 or unspecified primaries with the sRGB or an
+// unspecified transfer), when its transfer has no ICC curve (PQ, HLG,
+// logarithmic), and for anything libheif cannot read.
+std::vector<std::uint8_t> HeifColourProfile(const std::uint8_t* data, std::size_t size);
 
 // "tiedosto on vaurioitunut tai katkennut", with the decoder's own words in
 // parentheses when it has any.

@@ -5,15 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "imaging/error.h"
 #include "imaging/jpeg_reader.h"
+#include "imaging/picture_extensions.h"
 #include "imaging/picture_formats.h"
 #include "imaging/resample.h"
 
@@ -43,18 +44,33 @@ Reader ReaderForContent(const std::uint8_t* data, std::size_t size) {
     return formats::ReadTiff;
   }
   if (StartsWith(data, size, "BM", 2)) return formats::ReadBmp;
+  if (formats::IsHeif(data, size)) return formats::ReadHeif;
+  if (size >= 12 && StartsWith(data, size, "RIFF", 4) && std::memcmp(data + 8, "WEBP", 4) == 0) {
+    return formats::ReadWebp;
+  }
   return nullptr;
 }
 
 Reader ReaderForExtension(const std::string& name) {
-  std::string ext = std::filesystem::path(name).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == ".jpg" || ext == ".jpeg") return formats::ReadJpeg;
-  if (ext == ".png") return formats::ReadPng;
-  if (ext == ".gif") return formats::ReadGif;
-  if (ext == ".tif" || ext == ".tiff") return formats::ReadTiff;
-  if (ext == ".bmp") return formats::ReadBmp;
+  const std::optional<PictureFormat> format =
+      FormatForName(std::filesystem::path(name).extension().string());
+  if (!format) return nullptr;
+  switch (*format) {
+    case PictureFormat::kJpeg:
+      return formats::ReadJpeg;
+    case PictureFormat::kPng:
+      return formats::ReadPng;
+    case PictureFormat::kGif:
+      return formats::ReadGif;
+    case PictureFormat::kTiff:
+      return formats::ReadTiff;
+    case PictureFormat::kBmp:
+      return formats::ReadBmp;
+    case PictureFormat::kHeif:
+      return formats::ReadHeif;
+    case PictureFormat::kWebp:
+      return formats::ReadWebp;
+  }
   return nullptr;
 }
 

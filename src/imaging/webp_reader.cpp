@@ -1,0 +1,89 @@
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include "imaging/error.h"
+#include "imaging/picture_formats.h"
+
+namespace mitoitin::formats {
+
+namespace {
+
+struct AnimDecoderDelete {
+  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+
+void BgraOnWhite(const std::uint8_t* bgra, std::size_t bgraStride, Bitmap& picture) {
+  for (int y = 0; y < picture.height(); ++y) {
+    const std::uint8_t* s = bgra + bgraStride * static_cast<std::size_t>(y);
+    std::uint8_t* d = picture.row(y);
+    for (int x = 0; x < picture.width(); ++x, s += 4, d += 3) {
+      d[0] = OnWhite(s[0], s[3]);
+      d[1] = OnWhite(s[1], s[3]);
+      d[2] = OnWhite(s[2], s[3]);
+    }
+  }
+}
+
+// The first frame as the animation shows it: composed on its canvas, where
+// no frame has drawn is transparent.
+void ReadFirstFrame(const std::uint8_t* data, std::size_t size, const std::string& file,
+                    Bitmap& picture) {
+  WebPAnimDecoderOptions options;
+  if (!WebPAnimDecoderOptionsInit(&options)) throw ReadError(file, Damaged());
+  options.color_mode = MODE_BGRA;
+  options.use_threads = 0;
+  const WebPData bytes{data, size};
+  const std::unique_ptr<WebPAnimDecoder, AnimDecoderDelete> decoder(
+      WebPAnimDecoderNew(&bytes, &options));
+  if (!decoder) throw ReadError(file, Damaged());
+  WebPAnimInfo info;
+  if (!WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+      info.canvas_width != static_cast<std::uint32_t>(picture.width()) ||
+      info.canvas_height != static_cast<std::uint32_t>(picture.height())) {
+    throw ReadError(file, Damaged());
+  }
+  std::uint8_t* frame = nullptr;
+  int timestamp = 0;
+  if (!WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp) || frame == nullptr) {
+    throw ReadError(file, Damaged());
+  }
+  BgraOnWhite(frame, std::size_t{info.canvas_width} * 4, picture);
+}
+
+}  // namespace
+
+Bitmap ReadWebp(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  WebPBitstreamFeatures features;
+  if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK) throw ReadError(file, Damaged());
+  // For an animation this is its canvas.
+  Bitmap picture = NewPicture(file, features.width, features.height);
+  if (features.has_animation) {
+    ReadFirstFrame(data, size, file, picture);
+  } else if (!features.has_alpha) {
+    if (WebPDecodeBGRInto(data, size, picture.data(), picture.byte_size(),
+                          static_cast<int>(picture.stride())) == nullptr) {
+      throw ReadError(file, Damaged());
+    }
+  } else {
+    const std::size_t stride = static_cast<std::size_t>(picture.width()) * 4;
+    std::vector<std::uint8_t> bgra;
+    try {
+      bgra.resize(stride * static_cast<std::size_t>(picture.height()));
+    } catch (const std::bad_alloc&) {
+      throw ReadError(file, "muisti ei riitä kuvalle " + std::to_string(picture.width()) + " x " +
+                                std::to_string(picture.height()));
+    }
+    if (WebPDecodeBGRAInto(data, size, bgra.data(), bgra.size(), static_cast<int>(stride)) ==
+        nullptr) {
+      throw ReadError(file, Damaged());
+    }
+    BgraOnWhite(bgra.data(), stride, picture);
+  }
+  return picture;
+}
+
+}  // namespace mitoitin::formats
