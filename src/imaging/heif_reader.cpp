@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <libheif/heif.h>
 
@@ -18,9 +19,8 @@ struct OptionsFree {
   void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
 };
 
-}  // namespace
-
-Bitmap ReadHeif(const std::uint8_t* data, std::size_t size, const std::string& file) {
+Bitmap ReadHeifPicture(const std::uint8_t* data, std::size_t size, const std::string& file,
+                       bool keepAlpha) {
   const HeifPrimary primary = OpenHeifPrimary(data, size);
   if (!primary.handle) throw ReadError(file, Damaged(primary.error));
   heif_image_handle* handle = primary.handle.get();
@@ -49,15 +49,19 @@ Bitmap ReadHeif(const std::uint8_t* data, std::size_t size, const std::string& f
     throw ReadError(file, Damaged());
   }
   Bitmap picture = NewPicture(file, width, height);
+  if (keepAlpha && alpha) picture.AddAlpha();
+  std::vector<std::uint8_t> bgra(alpha ? static_cast<std::size_t>(width) * 4 : 0);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* s = plane + static_cast<std::size_t>(stride) * y;
     std::uint8_t* d = picture.row(y);
     if (alpha) {
-      for (int x = 0; x < width; ++x, s += 4, d += 3) {
-        d[0] = OnWhite(s[2], s[3]);
-        d[1] = OnWhite(s[1], s[3]);
-        d[2] = OnWhite(s[0], s[3]);
+      for (int x = 0; x < width; ++x, s += 4) {
+        bgra[4 * x] = s[2];
+        bgra[4 * x + 1] = s[1];
+        bgra[4 * x + 2] = s[0];
+        bgra[4 * x + 3] = s[3];
       }
+      StoreBgraRow(bgra.data(), picture, y);
     } else {
       for (int x = 0; x < width; ++x, s += 3, d += 3) {
         d[0] = s[2];
@@ -67,6 +71,16 @@ Bitmap ReadHeif(const std::uint8_t* data, std::size_t size, const std::string& f
     }
   }
   return picture;
+}
+
+}  // namespace
+
+Bitmap ReadHeif(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadHeifPicture(data, size, file, false);
+}
+
+Bitmap ReadHeifKeepingAlpha(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadHeifPicture(data, size, file, true);
 }
 
 }  // namespace mitoitin::formats

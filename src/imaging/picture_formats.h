@@ -23,6 +23,15 @@ Bitmap ReadHeif(const std::uint8_t* data, std::size_t size, const std::string& f
 // WebP, still or animated (the first frame).
 Bitmap ReadWebp(const std::uint8_t* data, std::size_t size, const std::string& file);
 
+// The same readers keeping the picture's transparency, for a logo: straight
+// colours and an alpha plane (Bitmap::has_alpha) when the file has an alpha
+// channel or a transparent colour; otherwise exactly what the reader above
+// gives.
+Bitmap ReadPngKeepingAlpha(const std::uint8_t* data, std::size_t size, const std::string& file);
+Bitmap ReadGifKeepingAlpha(const std::uint8_t* data, std::size_t size, const std::string& file);
+Bitmap ReadHeifKeepingAlpha(const std::uint8_t* data, std::size_t size, const std::string& file);
+Bitmap ReadWebpKeepingAlpha(const std::uint8_t* data, std::size_t size, const std::string& file);
+
 // An ISO base media file whose 'ftyp' names a HEIF or AVIF still-image brand.
 bool IsHeif(const std::uint8_t* data, std::size_t size);
 
@@ -50,6 +59,10 @@ Bitmap NewPicture(const std::string& file, long long width, long long height);
 inline std::uint8_t OnWhite(unsigned colour, unsigned alpha) {
   return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
 }
+
+// Row y of `picture` from B,G,R,A pixels: onto white, or as they are with
+// the alpha into the plane of a picture that has one.
+void StoreBgraRow(const std::uint8_t* bgra, Bitmap& picture, int y);
 
 }  // namespace mitoitin::formats
 

@@ -120,6 +120,26 @@ Bitmap NewPicture(const std::string& file, long long width, long long height) {
   }
 }
 
+void StoreBgraRow(const std::uint8_t* bgra, Bitmap& picture, int y) {
+  std::uint8_t* d = picture.row(y);
+  const int width = picture.width();
+  if (picture.has_alpha()) {
+    std::uint8_t* a = picture.alpha_row(y);
+    for (int x = 0; x < width; ++x, bgra += 4, d += 3) {
+      d[0] = bgra[0];
+      d[1] = bgra[1];
+      d[2] = bgra[2];
+      a[x] = bgra[3];
+    }
+  } else {
+    for (int x = 0; x < width; ++x, bgra += 4, d += 3) {
+      d[0] = OnWhite(bgra[0], bgra[3]);
+      d[1] = OnWhite(bgra[1], bgra[3]);
+      d[2] = OnWhite(bgra[2], bgra[3]);
+    }
+  }
+}
+
 }  // namespace formats
 
 Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name) {
@@ -176,6 +196,29 @@ bool ResamplerTakes(std::pair<int, int> size) {
 Bitmap ReadPicture(const std::string& path) {
   const FileBytes file = ReadWholeFile(path);
   return DecodePicture(file.data.get(), file.size, path);
+}
+
+Bitmap ReadPictureWithAlpha(const std::string& path) {
+  const FileBytes file = ReadWholeFile(path);
+  if (file.size == 0) return DecodePicture(file.data.get(), file.size, path);
+  Reader reader = ReaderForContent(file.data.get(), file.size);
+  if (reader == nullptr) reader = ReaderForExtension(path);
+  if (reader == formats::ReadPng) reader = formats::ReadPngKeepingAlpha;
+  if (reader == formats::ReadGif) reader = formats::ReadGifKeepingAlpha;
+  if (reader == formats::ReadHeif) reader = formats::ReadHeifKeepingAlpha;
+  if (reader == formats::ReadWebp) reader = formats::ReadWebpKeepingAlpha;
+  if (reader == nullptr) return DecodePicture(file.data.get(), file.size, path);
+  Bitmap picture = reader(file.data.get(), file.size, path);
+  // Opaque everywhere: the same picture as ReadPicture gives.
+  if (picture.has_alpha()) {
+    bool opaque = true;
+    for (int y = 0; opaque && y < picture.height(); ++y) {
+      const std::uint8_t* a = picture.alpha_row(y);
+      opaque = std::all_of(a, a + picture.width(), [](std::uint8_t v) { return v == 255; });
+    }
+    if (opaque) picture.DropAlpha();
+  }
+  return picture;
 }
 
 ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize) {

@@ -23,6 +23,11 @@ inline constexpr int kMaxPictureSide = 65'535;
 // Throws ReadError naming the file and the reason.
 Bitmap ReadPicture(const std::string& path);
 
+// ReadPicture for a logo: a PNG, GIF, HEIF/AVIF or WebP with some
+// transparent pixel keeps its straight colours and its alpha plane
+// (Bitmap::has_alpha); every other picture is what ReadPicture gives.
+Bitmap ReadPictureWithAlpha(const std::string& path);
+
 struct ResizedPicture {
   Bitmap bitmap;
   int originalWidth = 0;

@@ -16,15 +16,9 @@ struct AnimDecoderDelete {
   void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
 };
 
-void BgraOnWhite(const std::uint8_t* bgra, std::size_t bgraStride, Bitmap& picture) {
+void StoreBgra(const std::uint8_t* bgra, std::size_t bgraStride, Bitmap& picture) {
   for (int y = 0; y < picture.height(); ++y) {
-    const std::uint8_t* s = bgra + bgraStride * static_cast<std::size_t>(y);
-    std::uint8_t* d = picture.row(y);
-    for (int x = 0; x < picture.width(); ++x, s += 4, d += 3) {
-      d[0] = OnWhite(s[0], s[3]);
-      d[1] = OnWhite(s[1], s[3]);
-      d[2] = OnWhite(s[2], s[3]);
-    }
+    StoreBgraRow(bgra + bgraStride * static_cast<std::size_t>(y), picture, y);
   }
 }
 
@@ -51,16 +45,16 @@ void ReadFirstFrame(const std::uint8_t* data, std::size_t size, const std::strin
   if (!WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp) || frame == nullptr) {
     throw ReadError(file, Damaged());
   }
-  BgraOnWhite(frame, std::size_t{info.canvas_width} * 4, picture);
+  StoreBgra(frame, std::size_t{info.canvas_width} * 4, picture);
 }
 
-}  // namespace
-
-Bitmap ReadWebp(const std::uint8_t* data, std::size_t size, const std::string& file) {
+Bitmap ReadWebpPicture(const std::uint8_t* data, std::size_t size, const std::string& file,
+                       bool keepAlpha) {
   WebPBitstreamFeatures features;
   if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK) throw ReadError(file, Damaged());
   // For an animation this is its canvas.
   Bitmap picture = NewPicture(file, features.width, features.height);
+  if (keepAlpha && (features.has_alpha || features.has_animation)) picture.AddAlpha();
   if (features.has_animation) {
     ReadFirstFrame(data, size, file, picture);
   } else if (!features.has_alpha) {
@@ -81,9 +75,19 @@ Bitmap ReadWebp(const std::uint8_t* data, std::size_t size, const std::string& f
         nullptr) {
       throw ReadError(file, Damaged());
     }
-    BgraOnWhite(bgra.data(), stride, picture);
+    StoreBgra(bgra.data(), stride, picture);
   }
   return picture;
+}
+
+}  // namespace
+
+Bitmap ReadWebp(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadWebpPicture(data, size, file, false);
+}
+
+Bitmap ReadWebpKeepingAlpha(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadWebpPicture(data, size, file, true);
 }
 
 }  // namespace mitoitin::formats
