@@ -202,6 +202,16 @@ TEST(HeifColourProfileTest, NoProfileForSrgb) {
     const Bytes bytes = EncodeHeif(source);
     EXPECT_TRUE(formats::HeifColourProfile(bytes.data(), bytes.size()).empty()) << c.name;
   }
+  // A primaries code no standard has: no profile, and nothing left behind
+  // (the sanitizer run checks for leaks).
+  HeifSource reserved = Quadrants(16, 16);
+  reserved.primaries = 12;
+  reserved.transfer = 13;
+  Bytes unknown = EncodeHeif(reserved);
+  const std::size_t colr = FindBox(unknown, "colr");
+  unknown[colr + 12] = 0;
+  unknown[colr + 13] = 3;
+  EXPECT_TRUE(formats::HeifColourProfile(unknown.data(), unknown.size()).empty());
   const Bytes junk = {'n', 'o', 't'};
   EXPECT_TRUE(formats::HeifColourProfile(junk.data(), junk.size()).empty());
 }

@@ -125,12 +125,12 @@ std::vector<std::uint8_t> HeifColourProfile(const std::uint8_t* data, std::size_
   std::vector<std::uint8_t> icc = RawProfile(primary.handle.get());
   if (!icc.empty()) return icc;
   heif_color_profile_nclx* nclx = nullptr;
-  if (heif_image_handle_get_nclx_color_profile(primary.handle.get(), &nclx).code !=
-      heif_error_Ok) {
-    return {};
-  }
+  const heif_error error = heif_image_handle_get_nclx_color_profile(primary.handle.get(), &nclx);
+  // Owned even on an error: libheif may have made it before finding a code
+  // it does not know.
   const std::unique_ptr<heif_color_profile_nclx, NclxFree> owned(nclx);
-  return owned ? NclxProfile(*owned) : std::vector<std::uint8_t>{};
+  if (error.code != heif_error_Ok || !owned) return {};
+  return NclxProfile(*owned);
 }
 
 }  // namespace mitoitin::formats
