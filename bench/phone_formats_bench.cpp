@@ -148,12 +148,12 @@ void BM_HeicLibheifDecodeAlone(benchmark::State& state) {
     heif_image_handle_release(handle);
   }
 }
-BENCHMARK(BM_HeicLibheifDecodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeicLibheifDecodeAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_HeicClickToPreview(benchmark::State& state) {
   ClickToPreview(state, BenchFile(".heic", EncodeHeic));
 }
-BENCHMARK(BM_HeicClickToPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeicClickToPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_WebpLibwebpDecodeAlone(benchmark::State& state) {
   const Bytes bytes = ReadAll(BenchFile(".webp", EncodeWebp));
@@ -164,12 +164,12 @@ void BM_WebpLibwebpDecodeAlone(benchmark::State& state) {
     WebPFree(rgb);
   }
 }
-BENCHMARK(BM_WebpLibwebpDecodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebpLibwebpDecodeAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_WebpClickToPreview(benchmark::State& state) {
   ClickToPreview(state, BenchFile(".webp", EncodeWebp));
 }
-BENCHMARK(BM_WebpClickToPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebpClickToPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 }  // namespace mitoitin

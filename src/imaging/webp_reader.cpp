@@ -22,6 +22,23 @@ void StoreBgra(const std::uint8_t* bgra, std::size_t bgraStride, Bitmap& picture
   }
 }
 
+// A still picture into `out`. libwebp's own thread filters rows while the
+// next are decoded, which shortens the wait for a large photo.
+bool DecodeStill(const std::uint8_t* data, std::size_t size, WEBP_CSP_MODE mode, std::uint8_t* out,
+                 std::size_t outSize, std::size_t stride) {
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return false;
+  config.options.use_threads = 1;
+  config.output.colorspace = mode;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = out;
+  config.output.u.RGBA.stride = static_cast<int>(stride);
+  config.output.u.RGBA.size = outSize;
+  const bool ok = WebPDecode(data, size, &config) == VP8_STATUS_OK;
+  WebPFreeDecBuffer(&config.output);
+  return ok;
+}
+
 // The first frame as the animation shows it: composed on its canvas, where
 // no frame has drawn is transparent.
 void ReadFirstFrame(const std::uint8_t* data, std::size_t size, const std::string& file,
@@ -58,8 +75,7 @@ Bitmap ReadWebpPicture(const std::uint8_t* data, std::size_t size, const std::st
   if (features.has_animation) {
     ReadFirstFrame(data, size, file, picture);
   } else if (!features.has_alpha) {
-    if (WebPDecodeBGRInto(data, size, picture.data(), picture.byte_size(),
-                          static_cast<int>(picture.stride())) == nullptr) {
+    if (!DecodeStill(data, size, MODE_BGR, picture.data(), picture.byte_size(), picture.stride())) {
       throw ReadError(file, Damaged());
     }
   } else {
@@ -71,8 +87,7 @@ Bitmap ReadWebpPicture(const std::uint8_t* data, std::size_t size, const std::st
       throw ReadError(file, "muisti ei riitä kuvalle " + std::to_string(picture.width()) + " x " +
                                 std::to_string(picture.height()));
     }
-    if (WebPDecodeBGRAInto(data, size, bgra.data(), bgra.size(), static_cast<int>(stride)) ==
-        nullptr) {
+    if (!DecodeStill(data, size, MODE_BGRA, bgra.data(), bgra.size(), stride)) {
       throw ReadError(file, Damaged());
     }
     StoreBgra(bgra.data(), stride, picture);
