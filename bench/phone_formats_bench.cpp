@@ -1,6 +1,9 @@
 // Click to preview of a 12-megapixel HEIC and WebP against the format
 // library's own decode of the same file, the floor of any reader.
 #include <benchmark/benchmark.h>
+#include <libheif/heif.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,16 +15,12 @@
 #include <string>
 #include <vector>
 
-#include <libheif/heif.h>
-#include <webp/decode.h>
-#include <webp/encode.h>
-
 #include "imaging/jpeg_codec.h"
 #include "imaging/memory_tuning.h"
+#include "photo_like.h"
 #include "pipeline/loader.h"
 #include "pipeline/picture_job.h"
 #include "pipeline/renderer.h"
-#include "photo_like.h"
 
 namespace mitoitin {
 namespace {
@@ -104,7 +103,8 @@ const std::string& BenchFile(const char* extension, Bytes (*encode)(const Bitmap
       const Bytes bytes = encode(PhotoLike(kWidth, kHeight));
       const std::string part = path + ".part";
       std::ofstream(part, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
       std::filesystem::rename(part, path);
     }
   }
@@ -143,17 +143,24 @@ void BM_HeicLibheifDecodeAlone(benchmark::State& state) {
     Check(heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
                             nullptr));
     int stride = 0;
-    benchmark::DoNotOptimize(heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride));
+    benchmark::DoNotOptimize(
+        heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride));
     heif_image_release(image);
     heif_image_handle_release(handle);
   }
 }
-BENCHMARK(BM_HeicLibheifDecodeAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HeicLibheifDecodeAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_HeicClickToPreview(benchmark::State& state) {
   ClickToPreview(state, BenchFile(".heic", EncodeHeic));
 }
-BENCHMARK(BM_HeicClickToPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_HeicClickToPreview)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_WebpLibwebpDecodeAlone(benchmark::State& state) {
   const Bytes bytes = ReadAll(BenchFile(".webp", EncodeWebp));
@@ -164,12 +171,18 @@ void BM_WebpLibwebpDecodeAlone(benchmark::State& state) {
     WebPFree(rgb);
   }
 }
-BENCHMARK(BM_WebpLibwebpDecodeAlone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WebpLibwebpDecodeAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_WebpClickToPreview(benchmark::State& state) {
   ClickToPreview(state, BenchFile(".webp", EncodeWebp));
 }
-BENCHMARK(BM_WebpClickToPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WebpClickToPreview)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace mitoitin

@@ -90,7 +90,9 @@ TEST_F(CliConvert, ListsAndConvertsPhoneFormats) {
   testing::HeifSource heif;
   heif.width = 64;
   heif.height = 48;
-  heif.pixel = [](int x, int) { return testing::Rgba{static_cast<std::uint8_t>(x * 4), 90, 40, 255}; };
+  heif.pixel = [](int x, int) {
+    return testing::Rgba{static_cast<std::uint8_t>(x * 4), 90, 40, 255};
+  };
   testing::WriteFileBytes(phone.file("e.HEIC"), testing::EncodeHeif(heif));
   heif.codec = heif_compression_AV1;
   testing::WriteFileBytes(phone.file("f.avif"), testing::EncodeHeif(heif));

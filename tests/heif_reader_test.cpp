@@ -24,8 +24,8 @@ using testing::ReadErrorText;
 using testing::Rgba;
 
 // Four flat quadrants: lossy coding keeps their middles close.
-constexpr Rgba kQuadrants[4] = {{200, 40, 30, 255}, {30, 160, 60, 255}, {40, 60, 210, 255},
-                                {230, 220, 90, 255}};
+constexpr Rgba kQuadrants[4] = {
+    {200, 40, 30, 255}, {30, 160, 60, 255}, {40, 60, 210, 255}, {230, 220, 90, 255}};
 
 Rgba Quadrant(int x, int y, int width, int height) {
   return kQuadrants[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
@@ -114,10 +114,11 @@ TEST(HeifReaderTest, ByExtensionInAnyCaseFromAFile) {
 }
 
 TEST(HeifReaderTest, RecognisesItsBrands) {
-  Bytes ftyp = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0,
-                'i', 's', 'o', 'm', 'x', 'x', 'x', 'x'};
+  Bytes ftyp = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'm', 'p', '4', '2',
+                0, 0, 0, 0,  'i', 's', 'o', 'm', 'x', 'x', 'x', 'x'};
   EXPECT_FALSE(formats::IsHeif(ftyp.data(), ftyp.size()));
-  for (const char* brand : {"heic", "heix", "hevc", "heim", "heis", "mif1", "msf1", "avif", "avis"}) {
+  for (const char* brand :
+       {"heic", "heix", "hevc", "heim", "heis", "mif1", "msf1", "avif", "avis"}) {
     Bytes major = ftyp;
     std::copy(brand, brand + 4, major.begin() + 8);
     EXPECT_TRUE(formats::IsHeif(major.data(), major.size())) << brand;
@@ -145,7 +146,9 @@ TEST(HeifReaderTest, SizeGuardBeforeDecoding) {
       PutBigEndian32(big, ispe + 12, c.width);
       PutBigEndian32(big, ispe + 16, c.height);
     }
-    EXPECT_NE(ReadErrorText([&] { return Decode(big); }).find(std::string("Kuva on liian suuri: ") + c.size),
+    EXPECT_NE(ReadErrorText([&] {
+                return Decode(big);
+              }).find(std::string("Kuva on liian suuri: ") + c.size),
               std::string::npos)
         << c.size;
   }
@@ -156,7 +159,8 @@ TEST(HeifReaderTest, DamagedFilesAreRefused) {
   std::vector<std::pair<std::string, Bytes>> cases;
   for (std::size_t keep : {std::size_t{12}, std::size_t{40}, bytes.size() / 3, bytes.size() / 2,
                            bytes.size() - 100, bytes.size() - 1}) {
-    cases.emplace_back("katkaistu " + std::to_string(keep), Bytes(bytes.begin(), bytes.begin() + keep));
+    cases.emplace_back("katkaistu " + std::to_string(keep),
+                       Bytes(bytes.begin(), bytes.begin() + keep));
   }
   // The primary item names an item the file does not have.
   Bytes missing = bytes;
@@ -166,17 +170,20 @@ TEST(HeifReaderTest, DamagedFilesAreRefused) {
   cases.emplace_back("ensisijainen puuttuu", missing);
   // No primary item box at all.
   Bytes unnamed = bytes;
-  std::copy_n("free", 4, unnamed.begin() + static_cast<std::ptrdiff_t>(FindBox(unnamed, "pitm") + 4));
+  std::copy_n("free", 4,
+              unnamed.begin() + static_cast<std::ptrdiff_t>(FindBox(unnamed, "pitm") + 4));
   cases.emplace_back("ei pitm-laatikkoa", unnamed);
   for (const auto& [what, file] : cases) {
     const std::string error = ReadErrorText([&] { return Decode(file); });
-    EXPECT_NE(error.find("Kuvaa ei voi lukea: kuva.heic: "), std::string::npos) << what << ": " << error;
+    EXPECT_NE(error.find("Kuvaa ei voi lukea: kuva.heic: "), std::string::npos)
+        << what << ": " << error;
     EXPECT_NE(error.find("vaurioitunut"), std::string::npos) << what << ": " << error;
   }
 }
 
 // What an sRGB colour becomes through the profile.
-std::vector<std::uint8_t> ToSrgb(const std::vector<std::uint8_t>& icc, std::vector<std::uint8_t> rgb) {
+std::vector<std::uint8_t> ToSrgb(const std::vector<std::uint8_t>& icc,
+                                 std::vector<std::uint8_t> rgb) {
   cmsHPROFILE source = cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size()));
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
   cmsHTRANSFORM transform =

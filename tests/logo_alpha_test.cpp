@@ -77,7 +77,8 @@ TEST(LogoAlphaTest, ShadowDarkensInsteadOfAHalo) {
 // Scaling weighs colours by alpha: red beside clear black stays red (a plain
 // mean would give a third or a half of it), only less covering.
 TEST(LogoAlphaTest, ScalingLendsNoColourFromClearPixels) {
-  const Bitmap logo = AlphaOverlay({{200, 0, 0, 255}, {0, 0, 0, 0}, {200, 0, 0, 255}, {0, 0, 0, 0}});
+  const Bitmap logo =
+      AlphaOverlay({{200, 0, 0, 255}, {0, 0, 0, 0}, {200, 0, 0, 255}, {0, 0, 0, 0}});
   const Bitmap scaled = ScaleLogo(logo, 2);
   ASSERT_TRUE(scaled.has_alpha());
   EXPECT_FALSE(scaled.transparent());
@@ -103,7 +104,9 @@ Bytes RgbaPng(int width, int height, const std::function<Rgba(int, int)>& pixel)
   return testing::WritePngBytes({width, height, PNG_COLOR_TYPE_RGBA, 8}, rows);
 }
 
-const auto kSoftEdge = [](int x, int) { return Rgba{10, 20, 200, static_cast<std::uint8_t>(x * 60)}; };
+const auto kSoftEdge = [](int x, int) {
+  return Rgba{10, 20, 200, static_cast<std::uint8_t>(x * 60)};
+};
 
 TEST(LogoAlphaTest, LogoFilesKeepTheirAlpha) {
   testing::TempDir dir;
@@ -115,7 +118,9 @@ TEST(LogoAlphaTest, LogoFilesKeepTheirAlpha) {
   heif.width = 16;
   heif.height = 16;
   heif.alpha = true;
-  heif.pixel = [](int x, int) { return Rgba{10, 20, 200, static_cast<std::uint8_t>(x < 8 ? 0 : 255)}; };
+  heif.pixel = [](int x, int) {
+    return Rgba{10, 20, 200, static_cast<std::uint8_t>(x < 8 ? 0 : 255)};
+  };
   heif.codec = heif_compression_AV1;
   const Case cases[] = {
       {"logo.png", RgbaPng(5, 3, kSoftEdge)},
@@ -140,7 +145,8 @@ TEST(LogoAlphaTest, LogoFilesKeepTheirAlpha) {
 TEST(LogoAlphaTest, GifTransparentColourAndCanvasAreClear) {
   testing::TempDir dir;
   // Image 4 x 2 at (1, 1) on a 6 x 4 screen; index 3 is transparent.
-  testing::WriteFileBytes(dir.file("logo.gif"), testing::WriteGifBytes({6, 4, 1, 1, 4, 2, false, 3}));
+  testing::WriteFileBytes(dir.file("logo.gif"),
+                          testing::WriteGifBytes({6, 4, 1, 1, 4, 2, false, 3}));
   const Bitmap logo = ReadPictureWithAlpha(dir.file("logo.gif"));
   ASSERT_TRUE(logo.has_alpha());
   for (int y = 0; y < 4; ++y) {
@@ -163,7 +169,11 @@ TEST(LogoAlphaTest, LogoWithoutAlphaByteIdentical) {
   std::vector<Bytes> rgbRows;
   for (int y = 0; y < 3; ++y) {
     Bytes row;
-    for (int x = 0; x < 5; ++x) row.insert(row.end(), {opaque(x, y).r, opaque(x, y).g, 90});
+    for (int x = 0; x < 5; ++x) {
+      row.push_back(opaque(x, y).r);
+      row.push_back(opaque(x, y).g);
+      row.push_back(90);
+    }
     rgbRows.push_back(row);
   }
   const std::pair<const char*, Bytes> files[] = {

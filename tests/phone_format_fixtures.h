@@ -35,7 +35,8 @@ struct HeifSource {
 };
 
 inline void HeifCheck(heif_error error) {
-  if (error.code != heif_error_Ok) throw std::runtime_error(std::string("libheif: ") + error.message);
+  if (error.code != heif_error_Ok)
+    throw std::runtime_error(std::string("libheif: ") + error.message);
 }
 
 inline Bytes EncodeHeif(const HeifSource& source) {
@@ -78,15 +79,18 @@ inline Bytes EncodeHeif(const HeifSource& source) {
       }
     }
     if (!source.icc.empty()) {
-      HeifCheck(heif_image_set_raw_color_profile(image, "prof", source.icc.data(), source.icc.size()));
+      HeifCheck(
+          heif_image_set_raw_color_profile(image, "prof", source.icc.data(), source.icc.size()));
     }
     heif_encoding_options* options = heif_encoding_options_alloc();
     heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
     if (source.primaries != 0) {
-      heif_nclx_color_profile_set_color_primaries(nclx, static_cast<std::uint16_t>(source.primaries));
+      heif_nclx_color_profile_set_color_primaries(nclx,
+                                                  static_cast<std::uint16_t>(source.primaries));
       heif_nclx_color_profile_set_transfer_characteristics(
           nclx, static_cast<std::uint16_t>(source.transfer));
-      heif_nclx_color_profile_set_matrix_coefficients(nclx, heif_matrix_coefficients_ITU_R_BT_601_6);
+      heif_nclx_color_profile_set_matrix_coefficients(nclx,
+                                                      heif_matrix_coefficients_ITU_R_BT_601_6);
       nclx->full_range_flag = 1;
       // The picture's own and the coded one: libheif takes primaries and
       // transfer from the first, the matrix from the second.
@@ -187,16 +191,16 @@ inline void PutLittle24(Bytes& b, std::uint32_t v) {
 inline void PutChunk(Bytes& file, const char* type, const Bytes& payload) {
   file.insert(file.end(), type, type + 4);
   const auto size = static_cast<std::uint32_t>(payload.size());
-  file.insert(file.end(), {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                           static_cast<std::uint8_t>(size >> 16),
-                           static_cast<std::uint8_t>(size >> 24)});
+  file.insert(file.end(),
+              {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+               static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)});
   file.insert(file.end(), payload.begin(), payload.end());
   if (payload.size() % 2 != 0) file.push_back(0);
 }
 
 struct WebpFrame {
-  int x = 0;  // even
-  int y = 0;  // even
+  int x = 0;    // even
+  int y = 0;    // even
   Bytes still;  // a lossless still WebP: its VP8L chunk becomes the frame
 };
 
@@ -215,7 +219,8 @@ inline Bytes AnimatedWebp(int width, int height, const std::vector<WebpFrame>& f
                                (static_cast<std::uint32_t>(frame.still[vp8l + 7]) << 24);
     // The frame's own size is in its VP8L header: 14 bits each after the signature.
     const std::uint8_t* h = frame.still.data() + vp8l + 9;
-    const std::uint32_t bits = h[0] | (h[1] << 8) | (h[2] << 16) | (static_cast<std::uint32_t>(h[3]) << 24);
+    const std::uint32_t bits =
+        h[0] | (h[1] << 8) | (h[2] << 16) | (static_cast<std::uint32_t>(h[3]) << 24);
     const std::uint32_t frameWidth = (bits & 0x3FFF) + 1;
     const std::uint32_t frameHeight = ((bits >> 14) & 0x3FFF) + 1;
     Bytes anmf;
@@ -231,9 +236,9 @@ inline Bytes AnimatedWebp(int width, int height, const std::vector<WebpFrame>& f
   }
   Bytes file = {'R', 'I', 'F', 'F'};
   const auto size = static_cast<std::uint32_t>(body.size());
-  file.insert(file.end(), {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                           static_cast<std::uint8_t>(size >> 16),
-                           static_cast<std::uint8_t>(size >> 24)});
+  file.insert(file.end(),
+              {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+               static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)});
   file.insert(file.end(), body.begin(), body.end());
   return file;
 }

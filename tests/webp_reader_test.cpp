@@ -103,8 +103,9 @@ TEST(WebpReaderTest, SizeGuardBeforeTheCanvas) {
   };
   for (const Case& c : {Case{20000, 20000, "20000 x 20000"}, Case{70000, 10, "70000 x 10"}}) {
     const Bytes file = AnimatedWebp(c.width, c.height, {{0, 0, frame}});
-    EXPECT_NE(ReadErrorText([&] { return Decode(file); })
-                  .find(std::string("Kuva on liian suuri: ") + c.size),
+    EXPECT_NE(ReadErrorText([&] {
+                return Decode(file);
+              }).find(std::string("Kuva on liian suuri: ") + c.size),
               std::string::npos)
         << c.size;
   }
@@ -118,8 +119,9 @@ TEST(WebpReaderTest, DamagedFilesAreRefused) {
   for (const Bytes* source : {&still, &lossless, &animated}) {
     for (std::size_t keep : {std::size_t{12}, std::size_t{20}, std::size_t{30}, source->size() / 2,
                              source->size() - 1}) {
-      cases.emplace_back("katkaistu " + std::to_string(keep),
-                         Bytes(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(keep)));
+      cases.emplace_back(
+          "katkaistu " + std::to_string(keep),
+          Bytes(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(keep)));
     }
   }
   Bytes garbage = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'E', 'B', 'P'};
@@ -129,7 +131,8 @@ TEST(WebpReaderTest, DamagedFilesAreRefused) {
   cases.emplace_back("kehys yli", AnimatedWebp(8, 8, {{4, 4, lossless}}));
   for (const auto& [what, file] : cases) {
     const std::string error = ReadErrorText([&] { return Decode(file); });
-    EXPECT_NE(error.find("Kuvaa ei voi lukea: kuva.webp: "), std::string::npos) << what << ": " << error;
+    EXPECT_NE(error.find("Kuvaa ei voi lukea: kuva.webp: "), std::string::npos)
+        << what << ": " << error;
     EXPECT_NE(error.find("vaurioitunut"), std::string::npos) << what << ": " << error;
   }
 }

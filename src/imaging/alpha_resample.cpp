@@ -32,8 +32,9 @@ Bitmap ResampleWithAlpha(int newWidth, int newHeight, const Bitmap& source) {
     for (int x = 0; x < colour.width(); ++x, c += 3, o += 3) {
       a[x] = o[0];
       for (int ch = 0; ch < 3; ++ch) {
-        c[ch] = o[0] == 0 ? 0
-                          : static_cast<std::uint8_t>(std::min((c[ch] * 255 + o[0] / 2) / o[0], 255));
+        c[ch] = o[0] == 0
+                    ? 0
+                    : static_cast<std::uint8_t>(std::min((c[ch] * 255 + o[0] / 2) / o[0], 255));
       }
     }
   }

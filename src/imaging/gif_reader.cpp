@@ -96,7 +96,8 @@ Bitmap ReadGifPicture(const std::uint8_t* data, std::size_t size, const std::str
   if (keepAlpha && hasTransparent) {
     picture.AddAlpha();
     std::memset(picture.alpha_row(0), 0,
-                static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()));
+                static_cast<std::size_t>(picture.width()) *
+                    static_cast<std::size_t>(picture.height()));
   }
 
   // Indexes past the palette show black; the transparent one shows white.

@@ -1,4 +1,3 @@
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -32,10 +31,9 @@ Bitmap ReadHeifPicture(const std::uint8_t* data, std::size_t size, const std::st
   if (!options) throw ReadError(file, "muisti ei riitä");
   options->convert_hdr_to_8bit = 1;
   heif_image* decoded = nullptr;
-  const heif_error error =
-      heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                        options.get());
+  const heif_error error = heif_decode_image(
+      handle, &decoded, heif_colorspace_RGB,
+      alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
   const std::unique_ptr<heif_image, ImageRelease> image(decoded);
   if (error.code != heif_error_Ok || !image) throw ReadError(file, Damaged(HeifMessage(error)));
 
