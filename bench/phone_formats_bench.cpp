@@ -56,6 +56,8 @@ Bytes EncodeHeic(const Bitmap& picture) {
   std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(raw_encoder,
                                                                          heif_encoder_release);
   Check(heif_encoder_set_lossy_quality(encoder.get(), 80));
+  // As phones store them.
+  Check(heif_encoder_set_parameter_string(encoder.get(), "chroma", "420"));
   heif_image* raw_image = nullptr;
   Check(heif_image_create(picture.width(), picture.height(), heif_colorspace_RGB,
                           heif_chroma_interleaved_RGB, &raw_image));
