@@ -113,6 +113,42 @@ TEST(HeifReaderTest, ByExtensionInAnyCaseFromAFile) {
   EXPECT_NE(ReadErrorText(dir.file("roskaa.heic")).find("vaurioitunut"), std::string::npos);
 }
 
+// libheif turns and mirrors the picture as its irot and imir boxes say. The
+// stored picture is 64 x 32 in quadrants A B / C D; each orientation shows
+// them as the Exif tag of the same number would.
+TEST(HeifReaderTest, AppliesTheFilesOwnTurns) {
+  struct Case {
+    heif_orientation orientation;
+    int width, height;
+    const char* shown;  // top-left, top-right, bottom-left, bottom-right
+  };
+  const Case cases[] = {
+      {heif_orientation_normal, 64, 32, "ABCD"},
+      {heif_orientation_flip_horizontally, 64, 32, "BADC"},
+      {heif_orientation_rotate_180, 64, 32, "DCBA"},
+      {heif_orientation_flip_vertically, 64, 32, "CDAB"},
+      {heif_orientation_rotate_90_cw_then_flip_horizontally, 32, 64, "ACBD"},
+      {heif_orientation_rotate_90_cw, 32, 64, "CADB"},
+      {heif_orientation_rotate_90_cw_then_flip_vertically, 32, 64, "DBCA"},
+      {heif_orientation_rotate_270_cw, 32, 64, "BDAC"},
+  };
+  for (const Case& c : cases) {
+    HeifSource source = Quadrants(64, 32);
+    source.orientation = c.orientation;
+    const Bitmap picture = Decode(EncodeHeif(source));
+    ASSERT_EQ(picture.width(), c.width) << c.orientation;
+    ASSERT_EQ(picture.height(), c.height) << c.orientation;
+    const int at[4][2] = {{c.width / 4, c.height / 4},
+                          {c.width * 3 / 4, c.height / 4},
+                          {c.width / 4, c.height * 3 / 4},
+                          {c.width * 3 / 4, c.height * 3 / 4}};
+    for (int q = 0; q < 4; ++q) {
+      SCOPED_TRACE(std::to_string(c.orientation) + " quadrant " + std::to_string(q));
+      ExpectPixel(picture, at[q][0], at[q][1], kQuadrants[c.shown[q] - 'A'], 8);
+    }
+  }
+}
+
 TEST(HeifReaderTest, RecognisesItsBrands) {
   Bytes ftyp = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'm', 'p', '4', '2',
                 0, 0, 0, 0,  'i', 's', 'o', 'm', 'x', 'x', 'x', 'x'};

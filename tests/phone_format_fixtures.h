@@ -32,6 +32,9 @@ struct HeifSource {
   int primaries = 0;
   int transfer = 0;
   Bytes icc;  // a 'prof' box when not empty
+  // irot/imir boxes that turn the stored picture this way, numbered as the
+  // Exif orientation.
+  heif_orientation orientation = heif_orientation_normal;
 };
 
 inline void HeifCheck(heif_error error) {
@@ -83,6 +86,7 @@ inline Bytes EncodeHeif(const HeifSource& source) {
           heif_image_set_raw_color_profile(image, "prof", source.icc.data(), source.icc.size()));
     }
     heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = source.orientation;
     heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
     if (source.primaries != 0) {
       heif_nclx_color_profile_set_color_primaries(nclx,
