@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   mitoitin::KeepPictureMemory();
-  // The user's locale orders folder listings as the window does.
+  // System messages in the user's language, as the window gives them.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   using namespace mitoitin::cli;
