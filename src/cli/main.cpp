@@ -5,9 +5,11 @@
 #include "cli/options.h"
 #include "imaging/error.h"
 #include "imaging/memory_tuning.h"
+#include "output/temporary_files.h"
 
 int main(int argc, char** argv) {
   mitoitin::KeepPictureMemory();
+  mitoitin::RemoveTemporaryFilesOnSignals();
   // System messages in the user's language, as the window gives them.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
