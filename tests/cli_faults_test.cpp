@@ -113,6 +113,24 @@ TEST_F(CliFaults, SecondPictureWithTheSameOutputNameIsReportedAndNotWritten) {
   }
 }
 
+// A link leading nowhere at the output name is a file that exists.
+TEST_F(CliFaults, DanglingLinkAtTheOutputIsKeptWithoutOverwrite) {
+  AddPng("a.png", 9);
+  fs::create_symlink(in.file("ei-ole.jpg"), out.file("muok_a.jpg"));
+  const std::string args =
+      "convert --out-dir " + Quote(out.path().string()) + " " + Quote(folder() + "a.png");
+  RunResult r = RunCli(args, in);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Ohitettu, tiedosto on jo olemassa: " + out.file("muok_a.jpg")),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::is_symlink(out.file("muok_a.jpg")));
+  r = RunCli(args + " --overwrite", in);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out.file("muok_a.jpg"))));
+  EXPECT_FALSE(fs::exists(in.file("ei-ole.jpg")));
+}
+
 // A link at a stage file's name once had its target overwritten.
 TEST_F(CliFaults, StageFilesReplaceLinksAndNeverWriteThroughThem) {
   AddPng("b.png", 5);
