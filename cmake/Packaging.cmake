@@ -105,4 +105,5 @@ add_test(NAME packaging_installed
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/packaging/installed_test.sh
     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
 add_test(NAME packaging_lintian
-  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/packaging/lintian_test.sh ${CMAKE_BINARY_DIR} ${LINTIAN})
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/packaging/lintian_test.sh
+    ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND} ${LINTIAN})
