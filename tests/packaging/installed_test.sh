@@ -29,6 +29,10 @@ case "$(file -b "$USR/share/icons/hicolor/48x48/apps/mitoitin.png")" in
     *) fail "48x48 icon has another size" ;;
 esac
 
+# The metadata with its desktop entry and icon, as software centres read them.
+appstreamcli validate-tree --no-net "$ROOT" >"$ROOT/tree.log" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$ROOT/tree.log")"
+
 # The version in one place: project(VERSION), the metadata's newest release
 # and the changelog's newest entry all agree.
 [ "$("$USR/bin/mitoitin-cli" --version)" = "mitoitin-cli $VERSION" ] || fail "--version"
