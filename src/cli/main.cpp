@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstring>
 #include <iostream>
 
 #include "cli/commands.h"
@@ -6,8 +7,13 @@
 #include "imaging/error.h"
 #include "imaging/memory_tuning.h"
 #include "output/temporary_files.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "mitoitin-cli " << mitoitin::kVersion << "\n";
+    return 0;
+  }
   mitoitin::KeepPictureMemory();
   mitoitin::RemoveTemporaryFilesOnSignals();
   // System messages in the user's language, as the window gives them.
