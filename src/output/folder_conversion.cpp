@@ -32,8 +32,8 @@ Processed Process(const ConversionRequest& request, const std::string& path) {
   return p;
 }
 
-// Hands out the processed pictures in the order of `paths`. With more than one job,
-// worker threads process the pictures largest file first, so that no big
+// Hands out the processed pictures in the order of `paths`. With more than
+// one job, worker threads process the pictures largest file first, so no big
 // picture is left to run alone at the end, while at most 2 x jobs of them
 // are claimed and not yet taken: beyond that a worker only takes up the
 // picture the list waits for. With one job each picture is processed when it
