@@ -1,14 +1,22 @@
 #include <clocale>
+#include <cstring>
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "imaging/error.h"
 #include "imaging/memory_tuning.h"
+#include "output/temporary_files.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "mitoitin-cli " << mitoitin::kVersion << "\n";
+    return 0;
+  }
   mitoitin::KeepPictureMemory();
-  // The user's locale orders folder listings as the window does.
+  mitoitin::RemoveTemporaryFilesOnSignals();
+  // System messages in the user's language, as the window gives them.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   using namespace mitoitin::cli;
