@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <lcms2.h>
 #include <libheif/heif.h>
