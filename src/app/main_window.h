@@ -15,6 +15,9 @@
 #include "imaging/colour.h"
 #include "output/settings_file.h"
 #include "pipeline/edit_settings.h"
+#include "pipeline/loader.h"
+#include "pipeline/placement.h"
+#include "pipeline/renderer.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -106,7 +109,6 @@ class TForm1 : public QMainWindow {
   QString currentFolder;
   QString namePrefix;
   bool pictureLoaded = false;
-  bool inPictureLoad = false;
   double aspectRatio = 0;
   int logoSourceWidth = 0;
   int logoSourceHeight = 0;
@@ -252,10 +254,18 @@ class TForm1 : public QMainWindow {
   void keskita();
   void placeAnchored();
   void showPreview(const Bitmap& shown);
+  // The core's steps shown: the loaded picture, the placed overlay fields, the
+  // render.
+  void showLoading();
+  void showLoaded(LoadedPicture loaded, const QString& listName);
+  void placeOverlays();
+  void showTextFields(const TextFields& fields);
+  void showResult(RenderResult result);
   void setHeaderTexts(const QString& s0, const QString& s1, const QString& s2);
   void showFullView(const Bitmap& picture);
   void colourField(QLineEdit* field, QSlider* bar);
   void rescaleLogo();
+  bool confirmOverwrite(const std::string& existing);
   void FormMouseUp(Qt::MouseButton button);
   bool runFieldHandler(QObject* field);
 

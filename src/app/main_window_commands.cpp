@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "output/conversion_plan.h"
+#include "output/folder_conversion.h"
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/settings_file.h"
@@ -30,14 +32,17 @@ namespace {
 const char kSaveFailed[] = "Kuvan tallennus epäonnistui!";
 
 // The fixed first line, then the reason the save gave.
-QString SaveFailureText(const SaveError& error) {
+QString SaveFailureText(const std::string& message) {
   const QString head = QString::fromUtf8(kSaveFailed);
-  QString reason = QString::fromStdString(error.what());
+  QString reason = QString::fromStdString(message);
   if (reason.startsWith(head + " (") && reason.endsWith(')')) {
     reason = reason.mid(head.size() + 2).chopped(1);
   }
   return head + '\n' + reason;
 }
+
+// Ends a folder conversion from its callbacks when the window closes.
+struct RunEnded {};
 
 }  // namespace
 
@@ -70,19 +75,23 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+bool TForm1::confirmOverwrite(const std::string& existing) {
+  const QString question =
+      QString("Tiedosto on jo olemassa, korvataanko %1").arg(QString::fromStdString(existing));
+  return dialogs_.confirm(this, question) == BoxAnswer::Yes;
+}
+
 bool TForm1::talleta(const QString& listName) {
   const std::string path =
       OutputPath(currentFolder.toStdString(), listName.toStdString(), namePrefix.toStdString(),
                  cb1->isChecked(), e2->text().toStdString());
   const auto mayOverwrite = [this](const std::string& existing) {
-    const QString question =
-        QString("Tiedosto on jo olemassa, korvataanko %1").arg(QString::fromStdString(existing));
-    return dialogs_.confirm(this, question) == BoxAnswer::Yes;
+    return confirmOverwrite(existing);
   };
   try {
     if (Talleta(resultJpeg_, path, mayOverwrite) == SaveOutcome::kSkipped) return false;
   } catch (const SaveError& error) {
-    dialogs_.inform(this, SaveFailureText(error));
+    dialogs_.inform(this, SaveFailureText(error.what()));
     return false;
   }
   setStatus("Kuva tallennettu nimellä: " + QString::fromStdString(path), StatusLook::Finished);
@@ -126,10 +135,11 @@ void TForm1::tkuvannimiClick() {
   }
 }
 
-// Each picture goes through the loader, the renderer and the save as by hand,
-// in the order the core plans for any run: no picture replaced before it has
-// been read, one picture per output name. Events are let through after each
-// one; closing the window ends the run there, between two complete saves.
+// The core converts the list in the order it plans for any run: no picture
+// replaced before it has been read, one picture per output name; the window
+// shows each picture as it is rendered and answers the questions. Events are
+// let through after each save; closing the window ends the run there, between
+// two complete saves.
 void TForm1::Muutahakemistonkaikkikuvat1Click() {
   if (busy_) return;
   if (tw->topLevelItemCount() == 0) {
@@ -140,40 +150,64 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
     dialogs_.inform(this, "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)");
     return;
   }
-  QStringList names;
-  std::vector<std::string> paths;
+  ConversionRequest request;
   const QString folder = currentFolder.endsWith('/') ? currentFolder : currentFolder + '/';
   for (int i = 0; i < tw->topLevelItemCount(); ++i) {
-    names << tw->topLevelItem(i)->text(0);
-    paths.push_back((folder + names.back()).toStdString());
+    request.pictures.push_back((folder + tw->topLevelItem(i)->text(0)).toStdString());
   }
-  const std::vector<PlannedPicture> plan = PlanConversion(
-      paths, NamingSettings{namePrefix.toStdString(), cb1->isChecked(), e2->text().toStdString()});
+  request.settings = readSettings();
+  request.naming =
+      NamingSettings{namePrefix.toStdString(), cb1->isChecked(), e2->text().toStdString()};
+  request.logoScaled = logoScaled_ ? &*logoScaled_ : nullptr;
+  request.onError = ErrorPolicy::kStopAtFirst;
 
   const QPointer<TForm1> alive(this);
   const BusyScope busy(this);
+  const auto name = [](const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName();
+  };
   bool lastSaved = false;
-  for (std::size_t step = 0; step < plan.size(); ++step) {
-    const QString& name = names[static_cast<qsizetype>(plan[step].index)];
-    const QString progress =
-        QString("Muunnetaan %1/%2: %3").arg(step + 1).arg(names.size()).arg(name);
-    setStatus(progress, StatusLook::Plain);
+  ConversionCallbacks callbacks;
+  callbacks.progress = [&](std::size_t step, std::size_t count, const std::string& source) {
+    setStatus(QString("Muunnetaan %1/%2: %3").arg(step + 1).arg(count).arg(name(source)),
+              StatusLook::Plain);
     sb1->repaint();
-    lastSaved = false;
-    if (const std::optional<std::size_t> first = plan[step].sameNameAs) {
-      dialogs_.inform(this, QString::fromStdString(
-                                SameNameText(names[static_cast<qsizetype>(*first)].toStdString())));
-      if (!alive || closing_) return;
-      continue;
+  };
+  callbacks.rendered = [&](const PictureReport& report) {
+    if (!working_) working_.emplace();
+    showLoaded(report.picture->loaded, name(report.source));
+    placeOverlays();
+    showResult(report.picture->result);
+  };
+  callbacks.mayOverwrite = [&](const std::string& existing) {
+    return confirmOverwrite(existing);
+  };
+  callbacks.report = [&](const PictureReport& report) {
+    lastSaved = report.outcome == PictureOutcome::kConverted;
+    if (report.sameNameAs) {
+      dialogs_.inform(this, QString::fromStdString(SameNameText(name(*report.sameNameAs).toStdString())));
+      if (!alive || closing_) throw RunEnded();
+      return;
     }
-    // A file gone since the listing has nothing to save; the shown picture
-    // is another one.
-    if (!valitsekuva(name)) continue;
-    setStatus(progress, StatusLook::Plain);
-    pakkaa();
-    lastSaved = talleta(name);
+    if (report.picture == nullptr) {
+      // Gone since the listing: nothing to save, the shown picture stays.
+      if (report.outcome == PictureOutcome::kSkipped) return;
+      showLoading();
+      throw Error(report.error);
+    }
+    if (report.outcome == PictureOutcome::kConverted) {
+      setStatus("Kuva tallennettu nimellä: " + QString::fromStdString(report.outputPath),
+                StatusLook::Finished);
+    } else if (report.outcome == PictureOutcome::kFailed) {
+      dialogs_.inform(this, SaveFailureText(report.error));
+    }
     QCoreApplication::processEvents();
-    if (!alive || closing_) return;
+    if (!alive || closing_) throw RunEnded();
+  };
+  try {
+    ConvertPictures(request, callbacks);
+  } catch (const RunEnded&) {
+    return;
   }
   if (!lastSaved) setStatus("Valmis..", StatusLook::Plain);
 }

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "imaging/picture_reader.h"
 #include "pipeline/integer_text.h"
+#include "pipeline/picture_job.h"
 #include "pipeline/placement.h"
 
 namespace mitoitin {
@@ -20,11 +21,24 @@ void Show(QLineEdit* field, const std::string& text) {
 
 }  // namespace
 
+// Both overlays placed by their presets against the loaded picture.
+void TForm1::placeOverlays() {
+  EditSettings s;
+  s.text = Std(Edit1);
+  s.textPlacement = cb->currentIndex();
+  s.logoPath = Std(Edit9);
+  s.logoPlacement = cb2->findText(cb2->currentText(), Qt::MatchExactly);
+  const OverlayFields placed =
+      PlaceOverlays({{Std(Edit2), Std(Edit3), Std(Edit4)}, {Std(Edit11), Std(Edit12)}}, s,
+                    {working_->width(), working_->height()},
+                    logoScaled_ ? &*logoScaled_ : nullptr, OverlayChoices{});
+  Show(Edit11, placed.logo.x);
+  Show(Edit12, placed.logo.y);
+  showTextFields(placed.text);
+}
+
 // The measuring label carries the text and size of the last placement.
-void TForm1::katso() {
-  if (!pictureLoaded) return;
-  const TextFields fields = Katso({Std(Edit2), Std(Edit3), Std(Edit4)}, Std(Edit1),
-                                  {working_->width(), working_->height()});
+void TForm1::showTextFields(const TextFields& fields) {
   Show(Edit2, fields.size);
   Show(Edit3, fields.x);
   Show(Edit4, fields.y);
@@ -32,6 +46,12 @@ void TForm1::katso() {
   font.setPointSize(StrToInt(fields.size));
   apu->setFont(font);
   apu->setText(Edit1->text());
+}
+
+void TForm1::katso() {
+  if (!pictureLoaded) return;
+  showTextFields(Katso({Std(Edit2), Std(Edit3), Std(Edit4)}, Std(Edit1),
+                       {working_->width(), working_->height()}));
   pakkaa();
 }
 
@@ -115,7 +135,7 @@ void TForm1::Paikanvaihto2() {
     Show(Edit11, position.x);
     Show(Edit12, position.y);
   }
-  if (!inPictureLoad) pakkaa();
+  pakkaa();
 }
 
 }  // namespace mitoitin

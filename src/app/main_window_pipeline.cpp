@@ -29,64 +29,56 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Clears a flag however the scope is left.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
 QString SizeText(int width, int height) { return QString("%1 x %2").arg(width).arg(height); }
 
 }  // namespace
 
+// The click runs the core's steps one by one, so that the loaded picture is
+// shown and its fields placed before the render reads every control.
 bool TForm1::valitsekuva(const QString& listName) {
   const QString path = currentFolder + listName;
   if (!QFileInfo(path).isFile()) return false;
 
-  image1->hide();
-  Size original;
   {
     BusyCursor busy;
-    he1->hide();
-    setStatus("Odota..", StatusLook::Plain);
-    image1->clear();
+    showLoading();
     if (!working_) working_.emplace();
-
     LoadedPicture loaded = LoadPicture(path.toStdString(), sizeSettings());
-    *working_ = std::move(loaded.working);
-    original = loaded.original;
-    aspectRatio = loaded.aspectRatio;
-    loadedName_ = listName;
-
-    image1o_ = MakePreview(*working_, aspectRatio);
-    image1->resize(image1o_.width(), image1o_.height());
-    image1->setPixmap(QPixmap::fromImage(ToQImage(image1o_)));
-    keskita();
-    tbmuutos();
+    showLoaded(std::move(loaded), listName);
   }
+  setStatus("Valmis..", StatusLook::Plain);
+  placeOverlays();
+  pakkaa();
+  return true;
+}
+
+// A load that fails leaves the window so.
+void TForm1::showLoading() {
+  image1->hide();
+  he1->hide();
+  setStatus("Odota..", StatusLook::Plain);
+  image1->clear();
+}
+
+void TForm1::showLoaded(LoadedPicture loaded, const QString& listName) {
+  *working_ = std::move(loaded.working);
+  aspectRatio = loaded.aspectRatio;
+  loadedName_ = listName;
+  image1o_ = MakePreview(*working_, aspectRatio);
+  image1->resize(image1o_.width(), image1o_.height());
+  image1->setPixmap(QPixmap::fromImage(ToQImage(image1o_)));
+  keskita();
+  tbmuutos();
   if (fullView_ != nullptr) fullView_->showPicture(ToQImage(*working_));
   Button1->setEnabled(true);
   Button4->setEnabled(true);
-  setHeaderTexts("Alkuperäinen koko: " + SizeText(original.width, original.height),
-                 "Muutettu: " + SizeText(working_->width(), working_->height()),
-                 "Kuvassa: " + SizeText(image1->width(), image1->height()));
+  setHeaderTexts(
+      "Alkuperäinen koko: " + SizeText(loaded.original.width, loaded.original.height),
+      "Muutettu: " + SizeText(working_->width(), working_->height()),
+      "Kuvassa: " + SizeText(image1->width(), image1->height()));
   he1->show();
   pictureLoaded = true;
   image1->show();
-  setStatus("Valmis..", StatusLook::Plain);
-
-  {
-    FlagScope placing(inPictureLoad);
-    if (LogoFileExists(Edit9->text().toStdString())) Paikanvaihto2();
-  }
-  Paikanvaihto();
-  return true;
 }
 
 void TForm1::pakkaa() {
@@ -94,8 +86,10 @@ void TForm1::pakkaa() {
   if (!working_ || working_->empty()) return;
   image1->hide();
 
-  RenderResult result =
-      Render(*working_, readSettings(), logoScaled_ ? &*logoScaled_ : nullptr);
+  showResult(Render(*working_, readSettings(), logoScaled_ ? &*logoScaled_ : nullptr));
+}
+
+void TForm1::showResult(RenderResult result) {
   resultJpeg_ = std::move(result.jpeg);
   kuvamuokattu_ = std::move(result.adjusted);
   Edit5->setText(QString::number(result.kilobytes));

@@ -232,7 +232,6 @@ class MainWindowTest : public QObject {
     QVERIFY(w().he1->isVisible());
     QVERIFY(w().Button1->isEnabled());
     QVERIFY(w().Button4->isEnabled());
-    QVERIFY(!w().inPictureLoad);
     QCOMPARE(w().sb1->text(), QString("Valmis.."));
     QVERIFY(!w().resultJpeg().empty());
     QCOMPARE(w().Edit5->text(),

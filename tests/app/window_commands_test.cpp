@@ -323,6 +323,33 @@ class WindowCommandsTest : public QObject {
     QVERIFY(dialogs_->errors.front().contains("b.bmp"));
   }
 
+  // The run and a click then a save by hand go through the same steps.
+  void convertsEachPictureAsAClickRendersIt() {
+    writeThreePictures();
+    chooseTarget();
+    w().Edit1->setText("Myydään");
+    w().cb->setCurrentIndex(4);
+    w().Tb1->setValue(70);
+    convert();
+    for (const QString name : {"a.png", "b.bmp", "c.png"}) {
+      ClickEntry(w(), name);
+      const QByteArray clicked(reinterpret_cast<const char*>(w().resultJpeg().data()),
+                               qsizetype(w().resultJpeg().size()));
+      QCOMPARE(ReadBytes(target("muok_" + name.left(1) + ".jpg")), clicked);
+    }
+  }
+
+  void passesOverAPictureGoneSinceTheListing() {
+    writeThreePictures();
+    chooseTarget();
+    QVERIFY(QFile::remove(pictures("b.bmp")));
+    convert();
+    QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_c.jpg"}));
+    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs_->informed.isEmpty());
+    QCOMPARE(w().sb1->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
+  }
+
   void stopsBetweenPicturesWhenTheWindowCloses() {
     writeThreePictures();
     chooseTarget();
