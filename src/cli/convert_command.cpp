@@ -13,6 +13,7 @@
 #include "output/folder_conversion.h"
 #include "output/settings_file.h"
 #include "pipeline/placement.h"
+#include "pipeline/quality_search.h"
 
 namespace mitoitin::cli {
 
@@ -68,6 +69,7 @@ void PrintReport(const Options& o, const PictureReport& r) {
               std::to_string(p.loaded.working.height()) + "]";
       line += ",\"bytes\":" + std::to_string(p.result.jpeg.size());
       line += ",\"kilobytes\":" + std::to_string(p.result.kilobytes);
+      line += ",\"quality\":" + std::to_string(p.result.quality);
     }
     if (r.outcome == PictureOutcome::kSkipped) line += ",\"skipped\":true";
     if (r.outcome == PictureOutcome::kFailed) line += ",\"error\":" + JsonString(r.error);
@@ -76,6 +78,9 @@ void PrintReport(const Options& o, const PictureReport& r) {
     const ProcessedPicture& p = *r.picture;
     std::cout << r.source << " -> " << r.outputPath << " (" << p.loaded.working.width() << " x "
               << p.loaded.working.height() << ", " << p.result.kilobytes << " kt)\n";
+  }
+  if (r.picture != nullptr && !r.picture->result.fits) {
+    std::cerr << r.source << ": " << DoesNotFitText(o.settings.maxKilobytes) << "\n";
   }
   if (r.outcome == PictureOutcome::kSkipped) {
     std::cerr << "Ohitettu, tiedosto on jo olemassa: " << r.outputPath << "\n";

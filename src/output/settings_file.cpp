@@ -18,13 +18,14 @@
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/text_encoding.h"
+#include "pipeline/edit_settings.h"
 #include "pipeline/integer_text.h"
 
 namespace mitoitin {
 
 namespace {
 
-constexpr int kLineCount = 17;
+constexpr int kLineCount = 18;
 constexpr char kFileName[] = "mitoitin.dat";
 
 bool IsFolder(const std::string& path) {
@@ -134,6 +135,10 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
     case 17:
       s.logoPlacement = LooseInRangeOr(line, 0, 4, 3);
       break;
+    case 18:
+      // Anything but a limit the field accepts turns the limit off.
+      s.maxKilobytes = InRange(TryStrToInt(line).value_or(0), 1, kMaxKilobytesLimit).value_or(0);
+      break;
   }
 }
 
@@ -170,6 +175,7 @@ std::string WriteSettingsText(const StoredSettings& s) {
       SingleLine(s.logoWidth),
       std::to_string(s.logoTransparency),
       std::to_string(s.logoPlacement),
+      std::to_string(s.maxKilobytes),
   };
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
