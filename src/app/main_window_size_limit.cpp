@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <optional>
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
