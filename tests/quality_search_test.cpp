@@ -22,8 +22,9 @@ namespace {
 
 using Curve = std::array<std::size_t, 101>;  // file size by quality
 
-// ceil(log2(102)): the boundary lies in one of 102 places, -1..100.
-constexpr int kMostEncodes = 7;
+// One guess more than bisection's ceil(log2(102)) over the boundary's 102
+// places, -1..100.
+constexpr int kMostEncodes = 8;
 
 Curve SizeCurve(const Bitmap& bitmap) {
   Curve sizes{};

@@ -24,7 +24,8 @@ using QualityEncoder = std::function<std::vector<std::uint8_t>(int quality)>;
 // or q + 1 is over the limit. Size is not strictly monotonic in quality, so
 // this is the highest quality that fits near the boundary, not necessarily
 // over the whole range. When quality 0 does not fit: quality 0, its file,
-// fits false. Each quality is encoded at most once.
+// fits false. Each quality is encoded at most once, and at most 8 are: a
+// search that guesses from the sizes it has seen and falls back to bisection.
 QualityChoice SearchQuality(const QualityEncoder& encode, std::size_t maxBytes);
 
 // SearchQuality over EncodeJpeg of `bitmap`. Throws Error on a codec failure.
