@@ -125,8 +125,7 @@ Options ParseOptions(int argc, char** argv) {
       s.maxKilobytes = 0;  // over a settings file's limit
     } else if (option == "--max-kilobytes") {
       s.maxKilobytes = ParseNumber(option, value, 1, kMaxKilobytesLimit);
-    }
-    else if (option == "--brightness") s.brightness = ParseNumber(option, value, -255, 255);
+    } else if (option == "--brightness") s.brightness = ParseNumber(option, value, -255, 255);
     else if (option == "--contrast") s.contrast = ParseNumber(option, value, -255, 255);
     else if (option == "--lightness") s.lightness = ParseNumber(option, value, -255, 255);
     else if (option == "--prefix") {

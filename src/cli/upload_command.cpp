@@ -43,7 +43,8 @@ int RunUpload(const Options& o, int argc, char** argv) {
       ProcessPicture(o.paths.front(), o.settings, logo.get(),
                      OverlayChoices{o.typedTextPosition, o.typedLogoPosition});
   if (!picture.result.fits) {
-    std::cerr << o.paths.front() << ": " << DoesNotFitText(o.settings.maxKilobytes) << "\n";
+    std::cerr << PrintableText(o.paths.front()) << ": " << DoesNotFitText(o.settings.maxKilobytes)
+              << "\n";
   }
   UploadOutcome outcome;
   try {
