@@ -27,6 +27,9 @@ QIcon ListIcon(int type) {
 void TForm1::buildFolderBrowser() {
   folderModel = new QFileSystemModel(this);
   folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  // The tree changes only when the user opens a folder: a refresh of its own
+  // would re-sort and scroll it away from the user's folder.
+  folderModel->setOption(QFileSystemModel::DontWatchForChanges);
   folderModel->setRootPath("/");
   sw = new QTreeView(client_);
   sw->setObjectName("sw");
@@ -80,6 +83,10 @@ void TForm1::aloita() {
     entry->setIcon(0, ListIcon(type));
     entry->setData(0, Qt::UserRole, type);
   }
+}
+
+QString TForm1::shownPictureFolder() const {
+  return loadedName_.isEmpty() ? QDir::homePath() : currentFolder;
 }
 
 void TForm1::klik() {

@@ -24,13 +24,13 @@ QStringList HelpLines(const QString& siteName) {
       QString(),
       QStringLiteral("Asennus:"),
       stars.repeated(11),
-      QStringLiteral("Ei välttämättä vaadi asennusta, mutta suositeltavaa tehdä ohjelmalle oma "
-                     "hakemisto. "),
-      QStringLiteral("Esimerkiksi C:/mitoitin/ ja siirtää mitoitin.exe tiedosto sinne. Tämän "
-                     "jälkeen asetukset "),
-      QStringLiteral("valikosta voi luoda pikakuvakkeen työpöydälle, jolloin käynnistäminen aina "
-                     "helppoa kun "),
-      QStringLiteral("tarvitsee."),
+      QStringLiteral("Ei vaadi asennusta: ohjelman voi ajaa mistä hakemistosta tahansa "
+                     "(esim. ~/mitoitin/). "),
+      QStringLiteral("Asetukset tallentuvat ohjelman hakemistoon, tai jos sinne ei voi "
+                     "kirjoittaa, hakemistoon "),
+      QStringLiteral("~/.config/mitoitin/. Asetukset valikosta voi luoda pikakuvakkeen "
+                     "työpöydälle, jolloin "),
+      QStringLiteral("käynnistäminen aina helppoa kun tarvitsee."),
       QString(),
       QStringLiteral("Käyttö tarkoitus:"),
       stars.repeated(19),

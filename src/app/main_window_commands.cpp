@@ -99,7 +99,8 @@ void TForm1::Tallennakuva() {
 
 void TForm1::valitsekansio() {
   if (busy_) return;
-  const std::optional<QString> chosen = dialogs_.chooseFolder(this, "Valitse kansio");
+  const std::optional<QString> chosen =
+      dialogs_.chooseFolder(this, "Valitse kansio", shownPictureFolder());
   if (!chosen) return;
   QString folder = *chosen;
   folder.replace('\\', '/');
@@ -152,7 +153,15 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
     // A file gone since the listing has nothing to save; the shown picture
     // is another one.
     lastSaved = false;
-    if (!valitsekuva(names[i])) continue;
+    bool loaded = false;
+    try {
+      loaded = valitsekuva(names[i]);
+    } catch (...) {
+      // The run ends here; the loader's "Odota.." would stay for good.
+      setStatus("Valmis..", StatusLook::Plain);
+      throw;
+    }
+    if (!loaded) continue;
     setStatus(progress, StatusLook::Plain);
     pakkaa();
     lastSaved = talleta(names[i]);
