@@ -122,7 +122,7 @@ class WindowUserActionsTest : public QObject {
     QCOMPARE(w().workingBitmap()->height(), 600);
   }
 
-  // Folders made elsewhere show up only when the user opens the folder again.
+  // Folders made elsewhere do not change the tree by themselves.
   void folderTreeDoesNotRefreshByItself() {
     QVERIFY(QDir(folder_->path()).mkdir("Kuvat"));
     const QPersistentModelIndex index = w().folderModel->index(folder_->path());
