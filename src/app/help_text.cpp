@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include "version.h"
+
 namespace mitoitin {
 
 QString ContactLine() {
@@ -24,10 +26,10 @@ QStringList HelpLines(const QString& siteName) {
       QString(),
       QStringLiteral("Asennus:"),
       stars.repeated(11),
-      QStringLiteral("Ei vaadi asennusta: ohjelman voi ajaa mistä hakemistosta tahansa "
-                     "(esim. ~/mitoitin/). "),
-      QStringLiteral("Asetukset tallentuvat ohjelman hakemistoon, tai jos sinne ei voi "
-                     "kirjoittaa, hakemistoon "),
+      QStringLiteral("Asennetaan Debian-paketista (sudo apt-get install ./mitoitin_*.deb) tai "
+                     "lähdekoodista (make install). "),
+      QStringLiteral("Ohjelma löytyy sen jälkeen sovellusvalikosta nimellä Mitoitin. Asetukset "
+                     "tallentuvat hakemistoon "),
       QStringLiteral("~/.config/mitoitin/. Asetukset valikosta voi luoda pikakuvakkeen "
                      "työpöydälle, jolloin "),
       QStringLiteral("käynnistäminen aina helppoa kun tarvitsee."),
@@ -80,7 +82,8 @@ QStringList HelpLines(const QString& siteName) {
 }
 
 QString AboutText() {
-  return QStringLiteral("Versio 1.14\r\r") + ContactLine();
+  return QStringLiteral("Versio ") + QString::fromUtf8(kVersion) + QStringLiteral("\r\r") +
+         ContactLine();
 }
 
 }  // namespace mitoitin

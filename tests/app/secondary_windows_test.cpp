@@ -61,6 +61,7 @@ class SecondaryWindowsTest : public QObject {
     }
     const QString install = lines.mid(4, 4).join("");
     QVERIFY(install.contains("~/.config/mitoitin/"));
+    QVERIFY(install.contains("sovellusvalikosta"));
     QVERIFY(install.contains("pikakuvakkeen työpöydälle"));
     for (int i = 4; i < 8; ++i) QVERIFY(!lines[i].isEmpty());
   }
