@@ -27,8 +27,8 @@ QIcon ListIcon(int type) {
 void TForm1::buildFolderBrowser() {
   folderModel = new QFileSystemModel(this);
   folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  // The tree changes only when the user opens a folder: a refresh of its own
-  // would re-sort and scroll it away from the user's folder.
+  // No refresh of its own: it would re-sort the tree and scroll it away from
+  // the user's folder, and tearing the watcher down held the closing program.
   folderModel->setOption(QFileSystemModel::DontWatchForChanges);
   folderModel->setRootPath("/");
   sw = new QTreeView(client_);
