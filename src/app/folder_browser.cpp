@@ -46,6 +46,16 @@ void TForm1::buildFolderBrowser() {
   for (QModelIndex up = home.parent(); up.isValid(); up = up.parent()) sw->expand(up);
   sw->setCurrentIndex(home);
   sw->scrollTo(home);
+  // A folder's entries arrive after the tree has scrolled to the user's
+  // folder, and are sorted in later: once a folder on its path has loaded,
+  // sort now (the model's pending sort) and scroll back to it.
+  connect(folderModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    const QString mine = folderModel->filePath(sw->currentIndex());
+    const QString above = loaded.endsWith('/') ? loaded : loaded + '/';
+    if (mine != loaded && !mine.startsWith(above)) return;
+    folderModel->sort(sw->header()->sortIndicatorSection(), sw->header()->sortIndicatorOrder());
+    sw->scrollTo(sw->currentIndex());
+  });
 
   tw = new QTreeWidget(client_);
   tw->setObjectName("tw");

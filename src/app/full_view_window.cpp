@@ -49,6 +49,7 @@ void TForm3::fitToScreen() {
   }
   const QRect area = shownOn->availableGeometry();
   const QSize frame = frameGeometry().size() - geometry().size();
+  fittedFrame_ = frame;
   const QSize room = area.size() - frame;
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
 
@@ -79,6 +80,13 @@ void TForm3::paintEvent(QPaintEvent*) {
 void TForm3::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (Image1->isVisibleTo(this)) fitToScreen();
+}
+
+void TForm3::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (Image1->isVisibleTo(this) && frameGeometry().size() - geometry().size() != fittedFrame_) {
+    fitToScreen();
+  }
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {

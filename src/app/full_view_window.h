@@ -31,14 +31,18 @@ class TForm3 : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;  // maalaa
   void closeEvent(QCloseEvent* event) override;  // sulje
-  // The window's frame is known once it is shown: fits again with it.
+  // The window's frame is known once it is shown, with a window manager a
+  // little later, when the frame moves the window: fits again with it.
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void fitToScreen();
 
   QScrollArea* scroll_;
   QPixmap tile_;
+  // The frame's size in the last fit.
+  QSize fittedFrame_;
 };
 
 }  // namespace mitoitin

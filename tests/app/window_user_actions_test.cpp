@@ -144,6 +144,27 @@ class WindowUserActionsTest : public QObject {
     QCOMPARE(w().sw->verticalScrollBar()->value(), scrolled);
   }
 
+  // The tree scrolls to the user's folder before its siblings have arrived;
+  // sorting them in must not push it out of sight.
+  void userFolderStaysInViewWhileTheTreeLoads() {
+    QDir parent(folder_->path());
+    for (int i = 0; i < 200; ++i) QVERIFY(parent.mkdir(QString("a%1").arg(i, 3, 10, QChar('0'))));
+    QVERIFY(parent.mkdir("m"));
+    window_ = std::make_unique<TForm1>(*dialogs_);
+    w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    const QString mine = folder_->filePath("m");
+    const QModelIndex index = w().folderModel->index(mine);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().sw->expand(up);
+    w().sw->setCurrentIndex(index);
+    w().sw->scrollTo(index);
+    QTRY_COMPARE(w().folderModel->rowCount(w().folderModel->index(folder_->path())), 201);
+    QTest::qWait(300);
+    const QModelIndex shown = w().sw->currentIndex();
+    QCOMPARE(w().folderModel->filePath(shown), mine);
+    QVERIFY(w().sw->viewport()->rect().contains(w().sw->visualRect(shown)));
+  }
+
   void fileDialogsOpenInThePictureFolder() {
     QTest::mouseClick(w().Button2, Qt::LeftButton);
     QCOMPARE(dialogs_->folderStarts, QStringList{QDir::homePath()});
