@@ -100,7 +100,8 @@ void TForm1::Tallennakuva() {
 
 void TForm1::valitsekansio() {
   if (busy_) return;
-  const std::optional<QString> chosen = dialogs_.chooseFolder(this, "Valitse kansio");
+  const std::optional<QString> chosen =
+      dialogs_.chooseFolder(this, "Valitse kansio", shownPictureFolder());
   if (!chosen) return;
   QString folder = *chosen;
   folder.replace('\\', '/');
@@ -168,7 +169,15 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
     }
     // A file gone since the listing has nothing to save; the shown picture
     // is another one.
-    if (!valitsekuva(name)) continue;
+    bool loaded = false;
+    try {
+      loaded = valitsekuva(name);
+    } catch (...) {
+      // The run ends here; the loader's "Odota.." would stay for good.
+      setStatus("Valmis..", StatusLook::Plain);
+      throw;
+    }
+    if (!loaded) continue;
     setStatus(progress, StatusLook::Plain);
     pakkaa();
     lastSaved = talleta(name);
