@@ -109,7 +109,8 @@ void TForm1::Tallennakuva() {
 
 void TForm1::valitsekansio() {
   if (busy_) return;
-  const std::optional<QString> chosen = dialogs_.chooseFolder(this, "Valitse kansio");
+  const std::optional<QString> chosen =
+      dialogs_.chooseFolder(this, "Valitse kansio", shownPictureFolder());
   if (!chosen) return;
   QString folder = *chosen;
   folder.replace('\\', '/');
@@ -185,7 +186,8 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
   callbacks.report = [&](const PictureReport& report) {
     lastSaved = report.outcome == PictureOutcome::kConverted;
     if (report.sameNameAs) {
-      dialogs_.inform(this, QString::fromStdString(SameNameText(name(*report.sameNameAs).toStdString())));
+      const std::string first = name(*report.sameNameAs).toStdString();
+      dialogs_.inform(this, QString::fromStdString(SameNameText(first)));
       if (!alive || closing_) throw RunEnded();
       return;
     }
@@ -193,6 +195,8 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
       // Gone since the listing: nothing to save, the shown picture stays.
       if (report.outcome == PictureOutcome::kSkipped) return;
       showLoading();
+      // The run ends here; the loader's "Odota.." would stay for good.
+      setStatus("Valmis..", StatusLook::Plain);
       throw Error(report.error);
     }
     if (report.outcome == PictureOutcome::kConverted) {
@@ -240,6 +244,7 @@ void TForm1::palautaaseClick() {
   tkirkkaus->setValue(0);
   tkontrasti->setValue(0);
   tvaloisuus->setValue(0);
+  resetSizeLimit();
   // Sliders already at 0 fire nothing, but their fields may hold typed values.
   varit();
   sw->setFocus();

@@ -57,6 +57,7 @@ void TForm1::showLoading() {
   image1->hide();
   he1->hide();
   setStatus("Odota..", StatusLook::Plain);
+  sb1->repaint();
   image1->clear();
 }
 
@@ -71,7 +72,7 @@ void TForm1::showLoaded(LoadedPicture loaded, const QString& listName) {
   tbmuutos();
   if (fullView_ != nullptr) fullView_->showPicture(ToQImage(*working_));
   Button1->setEnabled(true);
-  Button4->setEnabled(true);
+  Button4->setEnabled(!uploading_);
   setHeaderTexts(
       "Alkuperäinen koko: " + SizeText(loaded.original.width, loaded.original.height),
       "Muutettu: " + SizeText(working_->width(), working_->height()),
@@ -93,6 +94,7 @@ void TForm1::showResult(RenderResult result) {
   resultJpeg_ = std::move(result.jpeg);
   kuvamuokattu_ = std::move(result.adjusted);
   Edit5->setText(QString::number(result.kilobytes));
+  showRenderQuality(result.quality, result.fits);
 
   const Bitmap decoded = DecodeJpeg(resultJpeg_.data(), resultJpeg_.size());
   if (fullView_ != nullptr) {
