@@ -9,6 +9,7 @@
 #include "output/settings_file.h"
 #include "pipeline/picture_job.h"
 #include "pipeline/placement.h"
+#include "upload/answer_text.h"
 #include "upload/host_address.h"
 #include "upload/http_upload.h"
 
@@ -50,10 +51,10 @@ int RunUpload(const Options& o, int argc, char** argv) {
     outcome.reason = e.what();
   }
   if (outcome.state != UploadState::Ok) {
-    std::cerr << UploadStateLabel(outcome.state) << " " << outcome.reason << "\n";
+    std::cerr << UploadStateLabel(outcome.state) << " " << PrintableText(outcome.reason) << "\n";
     return 1;
   }
-  std::cout << outcome.snippet << "\n";
+  std::cout << PrintableText(outcome.snippet) << "\n";
   return 0;
 }
 

@@ -8,12 +8,20 @@ namespace {
 
 constexpr std::size_t kWindowChars = 255;
 
-std::string Normalise(std::string_view answer) {
+std::string WithoutQuotes(std::string_view answer) {
   std::string out;
   out.reserve(answer.size());
   for (char c : answer) {
-    if (c == '"') continue;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (c != '"') out += c;
+  }
+  return out;
+}
+
+// ASCII letters only, so every byte keeps its position.
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
 }
@@ -49,21 +57,23 @@ const char* UploadStateLabel(UploadState state) {
 }
 
 std::optional<std::string> CutLinkSnippet(std::string_view answer) {
-  const std::string text = Normalise(answer);
-  const std::size_t marker = text.find("id=1");
+  // The markers are found in the lower-cased copy; the snippet is cut from
+  // the answer as it came, since links may be case-sensitive.
+  const std::string text = WithoutQuotes(answer);
+  const std::string lower = LowerAscii(text);
+  const std::size_t marker = lower.find("id=1");
   if (marker == std::string::npos) return std::nullopt;
 
-  std::string_view window(text);
-  window.remove_prefix(marker);
-  window = window.substr(0, PrefixBytes(window, kWindowChars));
+  const std::size_t windowBytes = PrefixBytes(std::string_view(text).substr(marker), kWindowChars);
+  const std::string_view window = std::string_view(lower).substr(marker, windowBytes);
 
-  const std::size_t link = window.find("<a");
-  if (link != std::string_view::npos) window.remove_prefix(link);
+  std::size_t start = window.find("<a");
+  if (start == std::string_view::npos) start = 0;
 
-  // The window starts with "<a" or "id=1": its first character is one byte.
-  const std::size_t end = window.find("a>");
-  if (end == std::string_view::npos) return std::string(window.substr(0, 1));
-  return std::string(window.substr(0, end + 2));
+  // The snippet starts with "<a" or "id=1": its first character is one byte.
+  const std::size_t end = window.find("a>", start);
+  if (end == std::string_view::npos) return text.substr(marker + start, 1);
+  return text.substr(marker + start, end + 2 - start);
 }
 
 UploadOutcome JudgeUploadAnswer(std::string_view answer) {

@@ -24,11 +24,11 @@ struct UploadOutcome {
   std::string reason;   // why it failed, in Finnish; empty when Ok
 };
 
-// The image host's link snippet in its answer (UTF-8): the answer lower-cased
-// (ASCII letters only, so multi-byte characters stay intact) and stripped of
-// double quotes; from the first "id=1" at most 255 characters, counted as
-// UTF-8 characters; from the first "<a" in them, if any, up to and including
-// the first "a>" after it, or only the first character without one.
+// The image host's link snippet in its answer (UTF-8), stripped of double
+// quotes: from the first "id=1" at most 255 characters, counted as UTF-8
+// characters; from the first "<a" in them, if any, up to and including the
+// first "a>" after it, or only the first character without one. The markers
+// are found whatever their case; the snippet keeps the answer's own case.
 // nullopt when there is no "id=1".
 std::optional<std::string> CutLinkSnippet(std::string_view answer);
 
