@@ -26,6 +26,8 @@ struct Options {
   std::string saveStages;
   int jobs = 1;
   std::string host;
+  std::string uploader;    // --uploader: a description file
+  std::string linkFormat;  // --link-format: empty for the stored choice
   std::string settingsFile;
   bool typedTextPosition = false;
   bool typedLogoPosition = false;

@@ -5,36 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "upload/multipart.h"
+#include "upload/web_request.h"
 
 namespace mitoitin {
 
 // The most answer text accepted from the image host.
 inline constexpr std::size_t kMaxAnswerBytes = 4 * 1024 * 1024;
-
-using HttpHeader = std::pair<std::string, std::string>;
-
-struct HttpRequest {
-  std::string method = "POST";  // "POST" or "PUT"
-  std::string url;              // http or https
-  // Sent on every hop, redirects to other hosts included.
-  std::vector<HttpHeader> headers;
-  // Sent to the origin of `url` only (keys, cookies); their values never
-  // appear in an error.
-  std::vector<HttpHeader> privateHeaders;
-  std::vector<std::uint8_t> body;
-};
-
-struct HttpAnswer {
-  bool timedOut = false;  // the time limit passed before the answer was complete
-  int status = 0;         // the HTTP status of the last hop
-  std::string text;       // the body, decoded to UTF-8 (see DecodeAnswerText)
-  std::string finalUrl;   // where the answer came from after redirects
-  std::vector<HttpHeader> headers;  // the answer's headers, values as Latin-1
-};
 
 // Sends `request` once and returns the answer whatever its HTTP status.
 // Redirects are followed up to ten hops; 301, 302 and 303 continue as a GET

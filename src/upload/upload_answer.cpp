@@ -40,6 +40,16 @@ std::size_t PrefixBytes(std::string_view text, std::size_t chars) {
   return i;
 }
 
+// The value of `attribute` ("href=") in the snippet, which has no quotes:
+// up to the next blank or ">".
+std::string AttributeValue(const std::string& snippet, std::string_view attribute) {
+  const std::size_t at = LowerAscii(snippet).find(attribute);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + attribute.size();
+  const std::size_t end = snippet.find_first_of(" \t\r\n>", start);
+  return snippet.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 }  // namespace
 
 const char* UploadStateLabel(UploadState state) {
@@ -54,6 +64,13 @@ const char* UploadStateLabel(UploadState state) {
       return "Virhe4!";
   }
   return "";
+}
+
+UploadOutcome FailedUpload(UploadState state, std::string reason) {
+  UploadOutcome outcome;
+  outcome.state = state;
+  outcome.reason = std::move(reason);
+  return outcome;
 }
 
 std::optional<std::string> CutLinkSnippet(std::string_view answer) {
@@ -78,15 +95,20 @@ std::optional<std::string> CutLinkSnippet(std::string_view answer) {
 
 UploadOutcome JudgeUploadAnswer(std::string_view answer) {
   if (answer.empty()) {
-    return {UploadState::Virhe2, "",
-            "Kuvapalvelin ei vastannut ajoissa tai sen vastaus oli tyhjä."};
+    return FailedUpload(UploadState::Virhe2,
+                        "Kuvapalvelin ei vastannut ajoissa tai sen vastaus oli tyhjä.");
   }
   std::optional<std::string> snippet = CutLinkSnippet(answer);
   if (!snippet) {
-    return {UploadState::Virhe2, "",
-            "Kuvapalvelimen vastauksesta ei löytynyt kuvan tunnistetta \"id=1\"."};
+    return FailedUpload(UploadState::Virhe2,
+                        "Kuvapalvelimen vastauksesta ei löytynyt kuvan tunnistetta \"id=1\".");
   }
-  return {UploadState::Ok, std::move(*snippet), ""};
+  UploadOutcome outcome;
+  outcome.state = UploadState::Ok;
+  outcome.snippet = std::move(*snippet);
+  outcome.link = AttributeValue(outcome.snippet, "href=");
+  outcome.thumbnail = AttributeValue(outcome.snippet, "src=");
+  return outcome;
 }
 
 }  // namespace mitoitin
