@@ -109,7 +109,12 @@ TEST(FillPlaceholdersTest, AnswerPlaceholdersNeedAnAnswer) {
 // A pattern that backtracks without end stops at the limit instead of hanging.
 TEST(FillPlaceholdersTest, CatastrophicRegexStopsAtTheLimit) {
   const std::string answer = std::string(5000, 'a') + "!";
-  EXPECT_THROW(FillPlaceholders("{regex:^(a|aa)+$}", Answered(answer)), Error);
+  try {
+    FillPlaceholders("{regex:^(a+)+$}", Answered(answer));
+    FAIL() << "a runaway pattern gave a result";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("ei voitu"), std::string::npos) << e.what();
+  }
 }
 
 TEST(PlaceholdersAskingPersonTest, FindsBothSyntaxes) {
