@@ -70,6 +70,7 @@ bool RunHttpExchange(const HttpExchange& exchange, const QDeadlineTimer& deadlin
   const bool tls = exchange.url.scheme() == "https";
   QSslSocket socket;
   socket.setReadBufferSize(kReadChunk);
+  socket.setPeerVerifyMode(QSslSocket::VerifyPeer);
   std::optional<std::string> failure;
   bool tooLarge = false;
   bool ended = false;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "upload/http_answer_parser.h"
+#include "upload/answer_parser.h"
 
 namespace mitoitin {
 

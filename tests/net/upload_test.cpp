@@ -70,6 +70,7 @@ class ScriptedServer {
     CloseAfterRequest,  // reads the request and closes the connection
     Trickle,            // starts a long answer and sends one byte at a time
     Answer,             // answers with a link snippet
+    RedirectToHttp,     // sends the upload on to a plain http address
   };
 
   explicit ScriptedServer(Behaviour behaviour, bool tls = false) : tls_(tls) {
@@ -104,6 +105,11 @@ class ScriptedServer {
               timer->start(100);
               break;
             }
+            case Behaviour::RedirectToHttp:
+              socket->write(
+                  "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:1/\r\n"
+                  "Content-Length: 0\r\n\r\n");
+              break;
             case Behaviour::Answer:
               socket->write(
                   "HTTP/1.1 200 OK\r\nContent-Length: 24\r\nConnection: close\r\n\r\n"
@@ -339,6 +345,22 @@ TEST_F(UploadTest, HttpsVerifiesTheCertificate) {
   QSslConfiguration::setDefaultConfiguration(original);
   EXPECT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
   EXPECT_EQ(outcome.snippet, "<a href=tls>k</a>");
+}
+
+TEST_F(UploadTest, RedirectFromHttpsToHttpIsRefused) {
+  ScriptedServer host(ScriptedServer::Behaviour::RedirectToHttp, /*tls=*/true);
+  const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration trusting = original;
+  trusting.addCaCertificate(LoopbackCertificate());
+  QSslConfiguration::setDefaultConfiguration(trusting);
+  std::string message;
+  try {
+    UploadJpeg(TinyJpeg(), host.Base(), 10s);
+  } catch (const Error& e) {
+    message = e.what();
+  }
+  QSslConfiguration::setDefaultConfiguration(original);
+  EXPECT_NE(message.find("suojaamattomaan"), std::string::npos) << message;
 }
 
 TEST_F(UploadTest, NothingIsSentWithoutAddressOrPicture) {

@@ -1,4 +1,4 @@
-#include "upload/http_answer_parser.h"
+#include "upload/answer_parser.h"
 
 #include <algorithm>
 

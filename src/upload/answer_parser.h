@@ -1,5 +1,5 @@
-#ifndef MITOITIN_UPLOAD_HTTP_ANSWER_PARSER_H_
-#define MITOITIN_UPLOAD_HTTP_ANSWER_PARSER_H_
+#ifndef MITOITIN_UPLOAD_ANSWER_PARSER_H_
+#define MITOITIN_UPLOAD_ANSWER_PARSER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -68,4 +68,4 @@ class HttpAnswerParser {
 
 }  // namespace mitoitin
 
-#endif  // MITOITIN_UPLOAD_HTTP_ANSWER_PARSER_H_
+#endif  // MITOITIN_UPLOAD_ANSWER_PARSER_H_
