@@ -180,6 +180,7 @@ std::string UsageText() {
   mitoitin-cli upload [valitsimet] [--host OSOITE | --uploader TIEDOSTO]
                      [--link-format MUOTO] KUVA
   mitoitin-cli settings [valitsimet]
+  mitoitin-cli --version
 
 Koko ja pakkaus:
   --preset 0..6          kokovalinta (0 Huutonet 800 x 600, 1-3 leveys 600/800/1000,
