@@ -117,6 +117,13 @@ TEST(FillPlaceholdersTest, CatastrophicRegexStopsAtTheLimit) {
   }
 }
 
+// A text full of unclosed braces is read in one pass, not once per brace.
+TEST(FillPlaceholdersTest, BraceFloodIsReadInOnePass) {
+  const std::string flood = std::string(400000, '{') + "{response}";
+  EXPECT_EQ(FillPlaceholders(flood, Answered("v")), std::string(400000, '{') + "v");
+  EXPECT_TRUE(PlaceholdersAskingPerson(flood).empty());
+}
+
 TEST(PlaceholdersAskingPersonTest, FindsBothSyntaxes) {
   EXPECT_EQ(PlaceholdersAskingPerson("a=$input$&b={prompt}&c={prompt:Otsikko}&d={select:x|y}"),
             (std::vector<std::string>{"$input$", "{prompt}", "{prompt:Otsikko}", "{select:x|y}"}));

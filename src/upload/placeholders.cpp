@@ -38,19 +38,23 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The "}" that closes the "{" at `open`, skipping nested pairs and escapes.
-std::size_t ClosingBrace(std::string_view text, std::size_t open) {
-  int depth = 0;
-  for (std::size_t i = open; i < text.size(); ++i) {
+// For each "{" of `text`, the position of the "}" that closes it (npos when
+// none does), skipping escapes; found in one pass, so that a text full of
+// braces costs no more than its length.
+std::vector<std::size_t> ClosingBraces(std::string_view text) {
+  std::vector<std::size_t> closing(text.size(), std::string_view::npos);
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\') {
       ++i;
     } else if (text[i] == '{') {
-      ++depth;
-    } else if (text[i] == '}' && --depth == 0) {
-      return i;
+      open.push_back(i);
+    } else if (text[i] == '}' && !open.empty()) {
+      closing[open.back()] = i;
+      open.pop_back();
     }
   }
-  return std::string_view::npos;
+  return closing;
 }
 
 // Splits at the separators outside nested braces; escapes stay in place.
@@ -82,10 +86,10 @@ struct Placeholder {
 
 // The placeholder starting at text[at] ("$" or "{"), if it is one.
 std::optional<Placeholder> ReadPlaceholder(std::string_view text, std::size_t at,
+                                           const std::vector<std::size_t>& closingBraces,
                                            bool (*accept)(std::string_view)) {
   const bool dollar = text[at] == '$';
-  const std::size_t close =
-      dollar ? text.find('$', at + 1) : ClosingBrace(text, at);
+  const std::size_t close = dollar ? text.find('$', at + 1) : closingBraces[at];
   if (close == std::string_view::npos) return std::nullopt;
   const std::string_view inner = text.substr(at + 1, close - at - 1);
   const std::size_t colon = inner.find(':');
@@ -107,6 +111,7 @@ class Filler {
   std::string Fill(std::string_view text, int depth) {
     if (depth > kMaxNesting) throw Error("kohtia on sisäkkäin liian monta");
     std::string out;
+    const std::vector<std::size_t> closingBraces = ClosingBraces(text);
     for (std::size_t i = 0; i < text.size();) {
       const char c = text[i];
       if (c == '\\' && i + 1 < text.size() && IsSyntax(text[i + 1])) {
@@ -115,7 +120,7 @@ class Filler {
         continue;
       }
       if (c == '$' || c == '{') {
-        if (const std::optional<Placeholder> p = ReadPlaceholder(text, i, IsKnown)) {
+        if (const std::optional<Placeholder> p = ReadPlaceholder(text, i, closingBraces, IsKnown)) {
           out += Evaluate(*p, c == '{', depth);
           i = p->end;
           continue;
@@ -212,11 +217,12 @@ std::string FillPlaceholders(std::string_view text, const PlaceholderContext& co
 
 std::vector<std::string> PlaceholdersAskingPerson(std::string_view text) {
   std::vector<std::string> found;
+  const std::vector<std::size_t> closingBraces = ClosingBraces(text);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\') {
       ++i;
     } else if (text[i] == '$' || text[i] == '{') {
-      if (const std::optional<Placeholder> p = ReadPlaceholder(text, i, AsksPerson)) {
+      if (const std::optional<Placeholder> p = ReadPlaceholder(text, i, closingBraces, AsksPerson)) {
         found.emplace_back(text.substr(i, p->end - i));
       }
     }
