@@ -1,7 +1,10 @@
 // Hosts that misbehave on purpose: answers without end, connections closed
 // mid-way, broken status lines. The upload must stay bounded and send once.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,8 @@
 #include "upload/http_transport.h"
 #include "upload/http_upload.h"
 #include "upload/multipart.h"
+
+extern char** environ;
 
 namespace mitoitin {
 namespace {
@@ -58,20 +63,52 @@ TEST_F(HostileHostTest, EndlessChunkedAnswerStopsAtTheCap) {
   EXPECT_LT(host.bodyBytesSent(), 64u * 1024 * 1024);
 }
 
-TEST_F(HostileHostTest, CommandLineStaysSmallAgainstAnEndlessAnswer) {
-  RawHost host(RawHost::Behaviour::ChunkedFlood);
+struct CommandRun {
+  int status = -1;
+  long peakKilobytes = 0;
+  std::string err;
+};
+
+// Runs "mitoitin-cli upload --host BASE picture" and measures its peak memory.
+CommandRun RunUpload(const std::string& base) {
   testing::TempDir dir;
-  const std::string command = std::string(MITOITIN_CLI) + " upload --host '" + host.Base() +
-                              "' '" + testing::SamplePath("ruutu.bmp") + "' >/dev/null 2>" +
-                              dir.file("err.txt");
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::vector<std::uint8_t> err = testing::ReadFileBytes(dir.file("err.txt"));
-  EXPECT_NE(std::string(err.begin(), err.end()).find("liian suuri"), std::string::npos);
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kilobytes";
+  const std::string errFile = dir.file("err.txt");
+  std::vector<std::string> args = {MITOITIN_CLI, "upload", "--host", base,
+                                   testing::SamplePath("ruutu.bmp")};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  CommandRun run;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKilobytes = usage.ru_maxrss;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  const std::vector<std::uint8_t> err = testing::ReadFileBytes(errFile);
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
+// Measured against the same command meeting a closed port, so that the
+// bound holds for sanitizer builds too.
+TEST_F(HostileHostTest, CommandLineStaysSmallAgainstAnEndlessAnswer) {
+  const CommandRun baseline = RunUpload("http://127.0.0.1:1/");
+  EXPECT_EQ(baseline.status, 1) << baseline.err;
+  RawHost host(RawHost::Behaviour::ChunkedFlood);
+  const CommandRun flooded = RunUpload(host.Base());
+  EXPECT_EQ(flooded.status, 1);
+  EXPECT_NE(flooded.err.find("liian suuri"), std::string::npos) << flooded.err;
+  EXPECT_LT(flooded.peakKilobytes - baseline.peakKilobytes, 50 * 1024)
+      << flooded.peakKilobytes << " kB against " << baseline.peakKilobytes << " kB";
 }
 
 struct ClosingCase {
