@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <locale>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,45 +64,21 @@ class ScopedLocaleEnv {
   std::optional<std::string> saved_;
 };
 
-bool HasLocale(const char* name) {
-  try {
-    std::locale locale(name);
-    return true;
-  } catch (const std::runtime_error&) {
-    return false;
+// Letters before case, and å, ä, ö after z, in any locale the system has or
+// lacks.
+TEST(ListPicturesOrderTest, FinnishOrderWhateverTheLocale) {
+  TempDir dir;
+  for (const char* name : {"b.jpg", "ö.jpg", "a.jpg", "B.jpg", "Ä.jpg", "z.jpg", "A.jpg", "å.jpg"}) {
+    WriteFileBytes(dir.file(name), {0});
   }
-}
-
-class ListPicturesOrderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : {"b.jpg", "a.jpg", "B.jpg", "A.jpg"}) WriteFileBytes(dir_.file(name), {0});
-  }
-  TempDir dir_;
-};
-
-TEST_F(ListPicturesOrderTest, ByteOrderInTheCLocaleAndForAnUnknownLocale) {
-  const std::vector<std::string> byteOrder = {"A.jpg", "B.jpg", "a.jpg", "b.jpg"};
-  for (const char* locale : {"C", "C.UTF-8", "xx_XX.ei-ole"}) {
+  const std::vector<std::string> finnish = {"a.jpg", "A.jpg", "b.jpg", "B.jpg",
+                                            "z.jpg", "å.jpg", "Ä.jpg", "ö.jpg"};
+  for (const char* locale : {"C", "C.UTF-8", "en_US.UTF-8", "xx_XX.ei-ole"}) {
     ScopedLocaleEnv env(locale);
-    EXPECT_EQ(ListPictures(dir_.path().string()), byteOrder) << locale;
+    std::setlocale(LC_ALL, "");
+    EXPECT_EQ(ListPictures(dir.path().string()), finnish) << locale;
   }
-}
-
-TEST_F(ListPicturesOrderTest, FollowsTheUserLocale) {
-  const char* locale = HasLocale("fi_FI.UTF-8") ? "fi_FI.UTF-8"
-                       : HasLocale("en_US.UTF-8") ? "en_US.UTF-8"
-                                                  : nullptr;
-  if (locale == nullptr) GTEST_SKIP() << "no fi_FI.UTF-8 or en_US.UTF-8 locale installed";
-  ScopedLocaleEnv env(locale);
-  const std::vector<std::string> listed = ListPictures(dir_.path().string());
-  ASSERT_EQ(listed.size(), 4u);
-  // Letters before case: both a's come before both b's, and case still
-  // separates them.
-  EXPECT_EQ(std::tolower(listed[0][0]), 'a');
-  EXPECT_EQ(std::tolower(listed[1][0]), 'a');
-  EXPECT_NE(listed[0], listed[1]);
-  EXPECT_EQ(std::tolower(listed[2][0]), 'b');
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(ListPicturesTest, SymlinkToAPictureIsListedButNotOneToAFolder) {

@@ -1,5 +1,6 @@
 #include "cli/settings_defaults.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,8 @@
 namespace mitoitin::cli {
 
 namespace {
+
+constexpr int kMinLogoWidth = 20;
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -25,6 +28,7 @@ void ApplySettingsFile(const std::string& path, Options& o) {
   StoredSettings stored = LoadSettingsFile(path, StoredSettings{});
   RaiseZeroQuality(stored);
   KeepExistingLogo(stored);
+  o.stored = stored;
 
   EditSettings& s = o.settings;
   s.preset = stored.preset;
@@ -45,15 +49,18 @@ void ApplySettingsFile(const std::string& path, Options& o) {
   s.textTransparency = stored.textTransparency;
 
   s.logoPath = stored.logoPath;
-  s.logoWidth = ParseIntLoose(stored.logoWidth);
+  // The window's field takes no less; a width that is no number is read as 0.
+  s.logoWidth = std::max(kMinLogoWidth, TryStrToInt(stored.logoWidth).value_or(300));
   s.logoTransparency = stored.logoTransparency;
   s.logoPlacement = stored.logoPlacement;
 }
 
 StoredSettings ToStoredSettings(const Options& o) {
   const EditSettings& s = o.settings;
-  StoredSettings stored;
-  if (!o.outDir.empty()) {
+  StoredSettings stored = o.stored;
+  // A stored folder stays as it was, also one switched off or gone.
+  const bool storedFolder = stored.useTargetFolder && o.outDir == stored.targetFolder;
+  if (!o.outDir.empty() && !storedFolder) {
     stored.targetFolder = o.outDir;
     if (stored.targetFolder.back() != '/') stored.targetFolder += '/';
     stored.useTargetFolder = true;

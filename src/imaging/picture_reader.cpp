@@ -1,12 +1,7 @@
 #include "imaging/picture_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -15,6 +10,7 @@
 #include "imaging/error.h"
 #include "imaging/jpeg_reader.h"
 #include "imaging/picture_formats.h"
+#include "imaging/regular_file.h"
 #include "imaging/resample.h"
 
 namespace mitoitin {
@@ -56,24 +52,6 @@ Reader ReaderForExtension(const std::string& name) {
   if (ext == ".tif" || ext == ".tiff") return formats::ReadTiff;
   if (ext == ".bmp") return formats::ReadBmp;
   return nullptr;
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-std::string CannotOpen(int error) {
-  return std::string("tiedostoa ei voi avata (") + std::strerror(error) + ")";
 }
 
 }  // namespace
@@ -121,32 +99,21 @@ struct FileBytes {
   std::size_t size = 0;
 };
 
-FileBytes ReadWholeFile(const std::string& path) {
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw ReadError(path, "tiedostoa ei löydy");
-    throw ReadError(path, CannotOpen(errno));
-  }
-  struct stat info;
-  if (fstat(fd.get(), &info) != 0) throw ReadError(path, CannotOpen(errno));
-  if (!S_ISREG(info.st_mode)) throw ReadError(path, "ei ole tavallinen tiedosto");
-  if (info.st_size > kMaxFileBytes) throw ReadError(path, "tiedosto on liian suuri");
-
-  const auto size = static_cast<std::size_t>(info.st_size);
+FileBytes ReadWholeFile(const std::string& path) try {
+  RegularFile regular(path);
+  if (regular.size() > kMaxFileBytes) throw ReadError(path, "tiedosto on liian suuri");
+  const auto size = static_cast<std::size_t>(regular.size());
   FileBytes file;
   try {
     file.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
   } catch (const std::bad_alloc&) {
     throw ReadError(path, "muisti ei riitä tiedostolle");
   }
-  while (file.size < size) {
-    const ssize_t n = read(fd.get(), file.data.get() + file.size, size - file.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ReadError(path, CannotOpen(errno));
-    if (n == 0) break;  // shrank while being read: decode what is there
-    file.size += static_cast<std::size_t>(n);
-  }
+  // A file that shrank while being read is decoded as far as it is there.
+  file.size = regular.Read(file.data.get(), size);
   return file;
+} catch (const FileProblem& problem) {
+  throw ReadError(path, problem.what());
 }
 
 bool ResamplerTakes(std::pair<int, int> size) {

@@ -11,7 +11,8 @@ namespace mitoitin {
 int PictureIcon(const std::string& name);
 
 // The names of the picture files in `folder` (not its subfolders, not names
-// beginning with "."), sorted by the user's locale, case-sensitively. A folder
+// beginning with "."), in Finnish order whatever the system's locale, case
+// still separating names that differ only by it. A folder
 // that cannot be read gives an empty list.
 std::vector<std::string> ListPictures(const std::string& folder);
 

@@ -36,7 +36,8 @@ struct LoadedPicture {
   double aspectRatio = 0;
 };
 
-// Reads `path` and resizes it by the preset. Throws ReadError.
+// Reads `path` and resizes it by the preset. Throws ReadError, also for a
+// picture the preset would shrink to nothing on one side.
 LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings);
 
 }  // namespace mitoitin
