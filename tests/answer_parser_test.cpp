@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/error.h"
 #include "upload/answer_text.h"
 
 namespace mitoitin {
@@ -89,8 +90,10 @@ TEST(DecodeAnswerTextTest, DeclaredWindows1252AndFallbacks) {
   EXPECT_EQ(DecodeAnswerText("\xe4", "text/html"), "\xc3\xa4");
 }
 
-TEST(PrintableTextTest, ControlCharactersBecomeSpaces) {
-  EXPECT_EQ(PrintableText("a\x1b[2J\r\n\t\x7f\xc2\x9b\xc3\xa4"), "a [2J     \xc3\xa4");
+// An answer's escapes, including the one-character CSI, never reach a terminal.
+TEST(PrintableTextTest, AnswerControlCharactersAreShownAsQuestionMarks) {
+  EXPECT_EQ(PrintableText("a\x1b[2J\r\n\t\x7f\xc2\x9b\xc2\xa0\xc3\xa4"),
+            "a?[2J?????\xc2\xa0\xc3\xa4");
 }
 
 }  // namespace

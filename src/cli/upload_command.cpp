@@ -10,7 +10,6 @@
 #include "output/settings_file.h"
 #include "pipeline/picture_job.h"
 #include "pipeline/placement.h"
-#include "upload/answer_text.h"
 #include "upload/host_address.h"
 #include "upload/http_upload.h"
 #include "upload/http_uploader.h"

@@ -12,10 +12,6 @@ namespace mitoitin {
 // is taken as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise.
 std::string DecodeAnswerText(std::string_view bytes, std::string_view contentType);
 
-// `text` (UTF-8) safe to show on a terminal: every control character (C0,
-// DEL and C1) becomes a space.
-std::string PrintableText(std::string_view text);
-
 }  // namespace mitoitin
 
 #endif  // MITOITIN_UPLOAD_ANSWER_TEXT_H_

@@ -398,7 +398,7 @@ TEST_F(UploadTest, CommandLinePrintsTheSnippet) {
 
   // The host's control characters never reach the terminal.
   EXPECT_EQ(run(server.Base("controls")), 0) << text(err);
-  EXPECT_EQ(text(out), "<a href=x> [2J    valmis</a>\n");
+  EXPECT_EQ(text(out), "<a href=x>?[2J????valmis</a>\n");
 }
 
 }  // namespace
