@@ -95,7 +95,7 @@ void HttpAnswerParser::ParseHead(std::string_view head) {
 }
 
 void HttpAnswerParser::StartBody() {
-  if ((status_ >= 100 && status_ < 200) ) {
+  if (status_ < 200) {
     state_ = State::Head;
     return;
   }
