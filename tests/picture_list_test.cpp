@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/picture_extensions.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -27,20 +29,40 @@ TEST(PictureIconTest, ByExtensionInAnyCase) {
       {"a.jpg", 1},  {"a.JPEG", 1}, {"a.Bmp", 2},     {"scan.TIFF", 3}, {"a.tif", 3},
       {"a.png", 4},  {"a.GIF", 4},  {"a.txt", 0},     {"photo.jpg.bak", 0},
       {"jpg", 0},    {"a.jp", 0},   {"a.jpg.png", 4}, {"a.", 0},
+      {"IMG_1.HEIC", 4}, {"a.heif", 4}, {"a.Avif", 4}, {"a.webp", 4}, {"a.WebP", 4},
+      {"a.heics", 0}, {"a.web", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(PictureIcon(c.name), c.icon) << c.name;
 }
 
+// The open dialog's patterns and the picture list come from one list.
+TEST(PictureExtensionsTest, PatternsAndListAgree) {
+  EXPECT_EQ(PictureNamePatterns(),
+            "*.jpg *.jpeg *.bmp *.tif *.tiff *.png *.gif *.heic *.heif *.avif *.webp");
+  for (const PictureExtension& known : kPictureExtensions) {
+    const std::string name = "kuva" + std::string(known.extension);
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(FormatForName(name), known.format) << name;
+    EXPECT_EQ(FormatForName(upper), known.format) << upper;
+    EXPECT_NE(PictureIcon(upper), 0) << upper;
+  }
+  EXPECT_EQ(FormatForName("kuva.jpg.txt"), std::nullopt);
+  EXPECT_EQ(FormatForName("heic"), std::nullopt);
+}
+
 TEST(ListPicturesTest, ListsPictureFilesOnlySorted) {
   TempDir dir;
-  for (const char* name : {"b.JPG", "A.png", "c.txt", ".hidden.jpg", "photo.jpg.bak", "scan.TIFF"}) {
+  for (const char* name : {"b.JPG", "A.png", "c.txt", ".hidden.jpg", "photo.jpg.bak", "scan.TIFF",
+                           "c.HEIC", "d.avif", "e.webp"}) {
     WriteFileBytes(dir.file(name), {0});
   }
   std::filesystem::create_directory(dir.file("d.jpg"));
   // Read-only files are listed like any other.
   chmod(dir.file("scan.TIFF").c_str(), 0444);
 
-  const std::vector<std::string> expected = {"A.png", "b.JPG", "scan.TIFF"};
+  const std::vector<std::string> expected = {"A.png", "b.JPG", "c.HEIC", "d.avif", "e.webp",
+                                             "scan.TIFF"};
   EXPECT_EQ(ListPictures(dir.path().string()), expected);
   EXPECT_EQ(ListPictures(dir.path().string() + "/"), expected);
 }

@@ -20,9 +20,8 @@ class BoxDialogs : public Dialogs {
 };
 
 // The one filter of the open-picture dialog, in the form Qt parses: blanks
-// between the patterns.
-inline constexpr char kPictureFilter[] =
-    "Kaikki (*.jpg *.jpeg *.bmp *.tif *.tiff *.png *.gif)";
+// between the patterns of the picture extension list.
+QString PictureFilter();
 
 }  // namespace mitoitin
 

@@ -75,8 +75,8 @@ QStringList HelpLines(const QString& siteName) {
       QString(),
       QStringLiteral("Tuetut tiedostomuodot:"),
       stars.repeated(27),
-      QStringLiteral("JPG, BMP, TIF, GIF ja PNG. Jos tarvitsen jonkin muun, niin katsotaan mitä "
-                     "voidaan tehdä.."),
+      QStringLiteral("JPG, BMP, TIF, GIF, PNG, HEIC/HEIF, AVIF ja WebP. Jos tarvitsen jonkin "
+                     "muun, niin katsotaan mitä voidaan tehdä.."),
       ContactLine(),
   };
 }

@@ -68,7 +68,7 @@ void TForm1::Avaakuva() {
 // Everything is read and scaled before anything changes, so a logo that
 // cannot be used leaves the previous one in place.
 void TForm1::Avaaskuva(const QString& path) {
-  Bitmap original = ReadPicture(path.toStdString());
+  Bitmap original = ReadPictureWithAlpha(path.toStdString());
   Bitmap scaled = ScaleLogo(original, StrToInt(Std(Edit10)));
   Edit9->setText(path);
   logoSourceWidth = original.width();

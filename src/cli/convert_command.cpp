@@ -48,7 +48,7 @@ std::vector<std::string> CollectPictures(const std::vector<std::string>& paths) 
 std::unique_ptr<Bitmap> LoadLogo(const EditSettings& s) {
   if (s.logoPath.empty()) return nullptr;
   if (!LogoFileExists(s.logoPath)) throw UsageError("--logo: tiedostoa ei löydy: " + s.logoPath);
-  return std::make_unique<Bitmap>(ScaleLogo(ReadPicture(s.logoPath), s.logoWidth));
+  return std::make_unique<Bitmap>(ScaleLogo(ReadPictureWithAlpha(s.logoPath), s.logoWidth));
 }
 
 void SaveStages(const std::string& folder, const PictureReport& report) {

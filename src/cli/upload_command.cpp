@@ -72,7 +72,8 @@ int RunUpload(const Options& o, int argc, char** argv) {
 
   std::unique_ptr<Bitmap> logo;
   if (LogoFileExists(o.settings.logoPath)) {
-    logo = std::make_unique<Bitmap>(ScaleLogo(ReadPicture(o.settings.logoPath), o.settings.logoWidth));
+    logo = std::make_unique<Bitmap>(
+        ScaleLogo(ReadPictureWithAlpha(o.settings.logoPath), o.settings.logoWidth));
   }
   const ProcessedPicture picture =
       ProcessPicture(o.paths.front(), o.settings, logo.get(),

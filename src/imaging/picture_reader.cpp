@@ -1,14 +1,15 @@
 #include "imaging/picture_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "imaging/error.h"
 #include "imaging/jpeg_reader.h"
+#include "imaging/picture_extensions.h"
 #include "imaging/picture_formats.h"
 #include "imaging/regular_file.h"
 #include "imaging/resample.h"
@@ -39,18 +40,33 @@ Reader ReaderForContent(const std::uint8_t* data, std::size_t size) {
     return formats::ReadTiff;
   }
   if (StartsWith(data, size, "BM", 2)) return formats::ReadBmp;
+  if (formats::IsHeif(data, size)) return formats::ReadHeif;
+  if (size >= 12 && StartsWith(data, size, "RIFF", 4) && std::memcmp(data + 8, "WEBP", 4) == 0) {
+    return formats::ReadWebp;
+  }
   return nullptr;
 }
 
 Reader ReaderForExtension(const std::string& name) {
-  std::string ext = std::filesystem::path(name).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == ".jpg" || ext == ".jpeg") return formats::ReadJpeg;
-  if (ext == ".png") return formats::ReadPng;
-  if (ext == ".gif") return formats::ReadGif;
-  if (ext == ".tif" || ext == ".tiff") return formats::ReadTiff;
-  if (ext == ".bmp") return formats::ReadBmp;
+  const std::optional<PictureFormat> format =
+      FormatForName(std::filesystem::path(name).extension().string());
+  if (!format) return nullptr;
+  switch (*format) {
+    case PictureFormat::kJpeg:
+      return formats::ReadJpeg;
+    case PictureFormat::kPng:
+      return formats::ReadPng;
+    case PictureFormat::kGif:
+      return formats::ReadGif;
+    case PictureFormat::kTiff:
+      return formats::ReadTiff;
+    case PictureFormat::kBmp:
+      return formats::ReadBmp;
+    case PictureFormat::kHeif:
+      return formats::ReadHeif;
+    case PictureFormat::kWebp:
+      return formats::ReadWebp;
+  }
   return nullptr;
 }
 
@@ -79,6 +95,26 @@ Bitmap NewPicture(const std::string& file, long long width, long long height) {
   } catch (const std::bad_alloc&) {
     throw ReadError(
         file, "muisti ei riitä kuvalle " + std::to_string(width) + " x " + std::to_string(height));
+  }
+}
+
+void StoreBgraRow(const std::uint8_t* bgra, Bitmap& picture, int y) {
+  std::uint8_t* d = picture.row(y);
+  const int width = picture.width();
+  if (picture.has_alpha()) {
+    std::uint8_t* a = picture.alpha_row(y);
+    for (int x = 0; x < width; ++x, bgra += 4, d += 3) {
+      d[0] = bgra[0];
+      d[1] = bgra[1];
+      d[2] = bgra[2];
+      a[x] = bgra[3];
+    }
+  } else {
+    for (int x = 0; x < width; ++x, bgra += 4, d += 3) {
+      d[0] = OnWhite(bgra[0], bgra[3]);
+      d[1] = OnWhite(bgra[1], bgra[3]);
+      d[2] = OnWhite(bgra[2], bgra[3]);
+    }
   }
 }
 
@@ -127,6 +163,29 @@ bool ResamplerTakes(std::pair<int, int> size) {
 Bitmap ReadPicture(const std::string& path) {
   const FileBytes file = ReadWholeFile(path);
   return DecodePicture(file.data.get(), file.size, path);
+}
+
+Bitmap ReadPictureWithAlpha(const std::string& path) {
+  const FileBytes file = ReadWholeFile(path);
+  if (file.size == 0) return DecodePicture(file.data.get(), file.size, path);
+  Reader reader = ReaderForContent(file.data.get(), file.size);
+  if (reader == nullptr) reader = ReaderForExtension(path);
+  if (reader == formats::ReadPng) reader = formats::ReadPngKeepingAlpha;
+  if (reader == formats::ReadGif) reader = formats::ReadGifKeepingAlpha;
+  if (reader == formats::ReadHeif) reader = formats::ReadHeifKeepingAlpha;
+  if (reader == formats::ReadWebp) reader = formats::ReadWebpKeepingAlpha;
+  if (reader == nullptr) return DecodePicture(file.data.get(), file.size, path);
+  Bitmap picture = reader(file.data.get(), file.size, path);
+  // Opaque everywhere: the same picture as ReadPicture gives.
+  if (picture.has_alpha()) {
+    bool opaque = true;
+    for (int y = 0; opaque && y < picture.height(); ++y) {
+      const std::uint8_t* a = picture.alpha_row(y);
+      opaque = std::all_of(a, a + picture.width(), [](std::uint8_t v) { return v == 255; });
+    }
+    if (opaque) picture.DropAlpha();
+  }
+  return picture;
 }
 
 ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize) {

@@ -6,8 +6,10 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
+#include <optional>
+
+#include "imaging/picture_extensions.h"
 
 namespace mitoitin {
 
@@ -16,14 +18,6 @@ namespace {
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
-
-std::string LowerExtension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = name.substr(dot);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
 
 bool IsRegularFile(const std::string& path) {
   struct stat st;
@@ -56,11 +50,21 @@ int Compare(const UCollator* collator, const std::string& a, const std::string& 
 }  // namespace
 
 int PictureIcon(const std::string& name) {
-  const std::string ext = LowerExtension(name);
-  if (ext == ".jpg" || ext == ".jpeg") return 1;
-  if (ext == ".bmp") return 2;
-  if (ext == ".tif" || ext == ".tiff") return 3;
-  if (ext == ".png" || ext == ".gif") return 4;
+  const std::optional<PictureFormat> format = FormatForName(name);
+  if (!format) return 0;
+  switch (*format) {
+    case PictureFormat::kJpeg:
+      return 1;
+    case PictureFormat::kBmp:
+      return 2;
+    case PictureFormat::kTiff:
+      return 3;
+    case PictureFormat::kPng:
+    case PictureFormat::kGif:
+    case PictureFormat::kHeif:
+    case PictureFormat::kWebp:
+      return 4;
+  }
   return 0;
 }
 
