@@ -78,6 +78,7 @@ class TForm1 : public QMainWindow {
   void palautaaseClick();
   void pikakuvakeClick();
   void kuvapalvelinClick();
+  void kuvapalvelinvalintaClick();
   void ohjeClick();
   void About1Click();
 
