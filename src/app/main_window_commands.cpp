@@ -46,46 +46,46 @@ struct RunEnded {};
 
 }  // namespace
 
-void TForm1::buildCommandMenus() {
+void MainWindow::buildCommandMenus() {
   const auto add = [this](QMenu* menu, const char* name, const QString& caption,
-                          void (TForm1::*handler)()) {
+                          void (MainWindow::*handler)()) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
   };
-  add(menuToiminnot, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
-      &TForm1::Muutahakemistonkaikkikuvat1Click);
-  add(menuAsetukset, "tallennaaset", "Tallenna asetukset", &TForm1::tallennaasetClick);
-  menuAsetukset->addSeparator();
-  add(menuAsetukset, "palautaase", "Palauta oletusasetukset", &TForm1::palautaaseClick);
-  add(menuAsetukset, "pikakuvake", "Luo pikakuvake työpöydälle", &TForm1::pikakuvakeClick);
-  add(menuAsetukset, "tkuvannimi", "Tallennettavan kuvan nimi", &TForm1::tkuvannimiClick);
-  add(menuAsetukset, "kuvapalvelin", "Kuvapalvelimen osoite...", &TForm1::kuvapalvelinClick);
-  add(menuAsetukset, "kuvapalvelinvalinta", "Kuvapalvelin...", &TForm1::kuvapalvelinvalintaClick);
-  add(menuTiedot, "ohje", "Käyttöohje", &TForm1::ohjeClick);
-  add(menuTiedot, "About1", "About", &TForm1::About1Click);
+  add(actionsMenu, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
+      &MainWindow::convertFolder);
+  add(settingsMenu, "tallennaaset", "Tallenna asetukset", &MainWindow::saveSettings);
+  settingsMenu->addSeparator();
+  add(settingsMenu, "palautaase", "Palauta oletusasetukset", &MainWindow::resetSettings);
+  add(settingsMenu, "pikakuvake", "Luo pikakuvake työpöydälle", &MainWindow::makeDesktopShortcut);
+  add(settingsMenu, "tkuvannimi", "Tallennettavan kuvan nimi", &MainWindow::askNamePrefix);
+  add(settingsMenu, "kuvapalvelin", "Kuvapalvelimen osoite...", &MainWindow::askHostAddress);
+  add(settingsMenu, "kuvapalvelinvalinta", "Kuvapalvelin...", &MainWindow::kuvapalvelinvalintaClick);
+  add(infoMenu, "ohje", "Käyttöohje", &MainWindow::showHelp);
+  add(infoMenu, "About1", "About", &MainWindow::showAbout);
 }
 
 // The helper windows close with the main window, so that closing it ends the
 // program.
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
   if (fullView_ != nullptr) fullView_->hide();
   if (help_ != nullptr) help_->hide();
   QMainWindow::closeEvent(event);
 }
 
-bool TForm1::confirmOverwrite(const std::string& existing) {
+bool MainWindow::confirmOverwrite(const std::string& existing) {
   const QString question =
       QString("Tiedosto on jo olemassa, korvataanko %1").arg(QString::fromStdString(existing));
   return dialogs_.confirm(this, question) == BoxAnswer::Yes;
 }
 
-bool TForm1::talleta(const QString& listName) {
+bool MainWindow::saveResultAs(const QString& listName) {
   const std::string path =
       OutputPath(currentFolder.toStdString(), listName.toStdString(), namePrefix.toStdString(),
-                 cb1->isChecked(), e2->text().toStdString());
+                 targetFolderCheck->isChecked(), targetFolderField->text().toStdString());
   const auto mayOverwrite = [this](const std::string& existing) {
     return confirmOverwrite(existing);
   };
@@ -102,13 +102,13 @@ bool TForm1::talleta(const QString& listName) {
 // The file is named after the picture that is shown. That is the selected
 // entry, except after a folder conversion, or when the entry clicked last
 // could not be loaded: then the shown picture keeps its own name.
-void TForm1::Tallennakuva() {
+void MainWindow::saveShownPicture() {
   if (busy_ || loadedName_.isEmpty()) return;
-  pakkaa();
-  talleta(loadedName_);
+  renderShownPicture();
+  saveResultAs(loadedName_);
 }
 
-void TForm1::valitsekansio() {
+void MainWindow::chooseTargetFolder() {
   if (busy_) return;
   const std::optional<QString> chosen =
       dialogs_.chooseFolder(this, "Valitse kansio", shownPictureFolder());
@@ -116,14 +116,14 @@ void TForm1::valitsekansio() {
   QString folder = *chosen;
   folder.replace('\\', '/');
   if (!folder.endsWith('/')) folder += '/';
-  e2->setText(folder);
-  cb1->setEnabled(true);
-  cb1->setChecked(true);
+  targetFolderField->setText(folder);
+  targetFolderCheck->setEnabled(true);
+  targetFolderCheck->setChecked(true);
 }
 
-void TForm1::viesti() { dialogs_.inform(this, "Käytä \"selaa..\" nappia muuttaaksesi polkua."); }
+void MainWindow::explainTargetFolder() { dialogs_.inform(this, "Käytä \"selaa..\" nappia muuttaaksesi polkua."); }
 
-void TForm1::tkuvannimiClick() {
+void MainWindow::askNamePrefix() {
   if (busy_) return;
   for (;;) {
     namePrefix =
@@ -142,28 +142,28 @@ void TForm1::tkuvannimiClick() {
 // shows each picture as it is rendered and answers the questions. Events are
 // let through after each save; closing the window ends the run there, between
 // two complete saves.
-void TForm1::Muutahakemistonkaikkikuvat1Click() {
+void MainWindow::convertFolder() {
   if (busy_) return;
-  if (tw->topLevelItemCount() == 0) {
+  if (pictureList->topLevelItemCount() == 0) {
     dialogs_.inform(this, "Valitussa hakemistossa ei ole kuvia!");
     return;
   }
-  if (!cb1->isChecked()) {
+  if (!targetFolderCheck->isChecked()) {
     dialogs_.inform(this, "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)");
     return;
   }
   ConversionRequest request;
   const QString folder = currentFolder.endsWith('/') ? currentFolder : currentFolder + '/';
-  for (int i = 0; i < tw->topLevelItemCount(); ++i) {
-    request.pictures.push_back((folder + tw->topLevelItem(i)->text(0)).toStdString());
+  for (int i = 0; i < pictureList->topLevelItemCount(); ++i) {
+    request.pictures.push_back((folder + pictureList->topLevelItem(i)->text(0)).toStdString());
   }
   request.settings = readSettings();
   request.naming =
-      NamingSettings{namePrefix.toStdString(), cb1->isChecked(), e2->text().toStdString()};
+      NamingSettings{namePrefix.toStdString(), targetFolderCheck->isChecked(), targetFolderField->text().toStdString()};
   request.logoScaled = logoScaled_ ? &*logoScaled_ : nullptr;
   request.onError = ErrorPolicy::kStopAtFirst;
 
-  const QPointer<TForm1> alive(this);
+  const QPointer<MainWindow> alive(this);
   const BusyScope busy(this);
   const auto name = [](const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).fileName();
@@ -173,7 +173,7 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
   callbacks.progress = [&](std::size_t step, std::size_t count, const std::string& source) {
     setStatus(QString("Muunnetaan %1/%2: %3").arg(step + 1).arg(count).arg(name(source)),
               StatusLook::Plain);
-    sb1->repaint();
+    statusLabel->repaint();
   };
   callbacks.rendered = [&](const PictureReport& report) {
     if (!working_) working_.emplace();
@@ -217,42 +217,42 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
   if (!lastSaved) setStatus("Valmis..", StatusLook::Plain);
 }
 
-void TForm1::tallennaasetClick() {
+void MainWindow::saveSettings() {
   if (busy_) return;
   SaveSettingsFile(SettingsFilePath(executableFolder_.toStdString()), storedSettings());
   dialogs_.inform(this, "Asetukset tallennettu!");
 }
 
-void TForm1::palautaaseClick() {
+void MainWindow::resetSettings() {
   if (busy_) return;
-  e2->clear();
-  cb1->setEnabled(false);
-  e1->setText("500");
-  e3->setText("500");
+  targetFolderField->clear();
+  targetFolderCheck->setEnabled(false);
+  customWidthField->setText("500");
+  customHeightField->setText("500");
   setPreset(0);
-  Tb1->setValue(90);
-  cb3->setChecked(false);
+  qualitySlider->setValue(90);
+  fullSizeCheck->setChecked(false);
   namePrefix = "muok_";
-  Edit1->clear();
-  Edit2->setText("30");
-  Color1->setCurrentIndex(1);
-  cb->setCurrentIndex(0);
-  vesit->setValue(0);
-  Edit9->clear();
-  Edit10->setText("300");
-  tb2->setValue(200);
-  cb2->setCurrentIndex(3);
-  tkirkkaus->setValue(0);
-  tkontrasti->setValue(0);
-  tvaloisuus->setValue(0);
+  textField->clear();
+  textSizeField->setText("30");
+  textColourList->setCurrentIndex(1);
+  textPlacementList->setCurrentIndex(0);
+  textTransparencySlider->setValue(0);
+  logoPathField->clear();
+  logoWidthField->setText("300");
+  logoTransparencySlider->setValue(200);
+  logoPlacementList->setCurrentIndex(3);
+  brightnessSlider->setValue(0);
+  contrastSlider->setValue(0);
+  lightnessSlider->setValue(0);
   resetSizeLimit();
   // Sliders already at 0 fire nothing, but their fields may hold typed values.
-  varit();
-  sw->setFocus();
+  showColourValues();
+  folderTree->setFocus();
   dialogs_.inform(this, "Asetukset palautettu!");
 }
 
-void TForm1::pikakuvakeClick() {
+void MainWindow::makeDesktopShortcut() {
   if (busy_) return;
   CreateDesktopShortcut();
   dialogs_.inform(this, "Pikakuvake luotu!");
@@ -260,7 +260,7 @@ void TForm1::pikakuvakeClick() {
 
 // An address that is not valid is explained and asked again with what was
 // typed; "Peruuta" keeps the stored one, an empty address removes it.
-void TForm1::kuvapalvelinClick() {
+void MainWindow::askHostAddress() {
   if (busy_) return;
   const std::string folder = settingsFolder();
   QString text = QString::fromStdString(ReadHostAddress(folder));
@@ -287,17 +287,17 @@ void TForm1::kuvapalvelinClick() {
   }
 }
 
-void TForm1::setHelpWindow(TForm2* help) {
+void MainWindow::setHelpWindow(HelpWindow* help) {
   help_ = help;
   guarded([this] {
     help_->setSiteName(QString::fromStdString(HostAddressSite(ReadHostAddress(settingsFolder()))));
   });
 }
 
-void TForm1::ohjeClick() {
+void MainWindow::showHelp() {
   if (help_ != nullptr && !help_->isVisible()) help_->show();
 }
 
-void TForm1::About1Click() { dialogs_.inform(this, AboutText()); }
+void MainWindow::showAbout() { dialogs_.inform(this, AboutText()); }
 
 }  // namespace mitoitin

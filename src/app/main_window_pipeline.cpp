@@ -35,7 +35,7 @@ QString SizeText(int width, int height) { return QString("%1 x %2").arg(width).a
 
 // The click runs the core's steps one by one, so that the loaded picture is
 // shown and its fields placed before the render reads every control.
-bool TForm1::valitsekuva(const QString& listName) {
+bool MainWindow::loadPicture(const QString& listName) {
   const QString path = currentFolder + listName;
   if (!QFileInfo(path).isFile()) return false;
 
@@ -48,58 +48,58 @@ bool TForm1::valitsekuva(const QString& listName) {
   }
   setStatus("Valmis..", StatusLook::Plain);
   placeOverlays();
-  pakkaa();
+  renderShownPicture();
   return true;
 }
 
 // A load that fails leaves the window so.
-void TForm1::showLoading() {
-  image1->hide();
-  he1->hide();
+void MainWindow::showLoading() {
+  preview->hide();
+  previewHeader->hide();
   setStatus("Odota..", StatusLook::Plain);
-  sb1->repaint();
-  image1->clear();
+  statusLabel->repaint();
+  preview->clear();
 }
 
-void TForm1::showLoaded(LoadedPicture loaded, const QString& listName) {
+void MainWindow::showLoaded(LoadedPicture loaded, const QString& listName) {
   *working_ = std::move(loaded.working);
   aspectRatio = loaded.aspectRatio;
   loadedName_ = listName;
-  image1o_ = MakePreview(*working_, aspectRatio);
-  image1->resize(image1o_.width(), image1o_.height());
-  image1->setPixmap(QPixmap::fromImage(ToQImage(image1o_)));
-  keskita();
-  tbmuutos();
+  previewBitmap_ = MakePreview(*working_, aspectRatio);
+  preview->resize(previewBitmap_.width(), previewBitmap_.height());
+  preview->setPixmap(QPixmap::fromImage(ToQImage(previewBitmap_)));
+  centrePreview();
+  showQuality();
   if (fullView_ != nullptr) fullView_->showPicture(ToQImage(*working_));
-  Button1->setEnabled(true);
-  Button4->setEnabled(!uploading_);
+  saveButton->setEnabled(true);
+  uploadButton->setEnabled(!uploading_);
   setHeaderTexts(
       "Alkuperäinen koko: " + SizeText(loaded.original.width, loaded.original.height),
       "Muutettu: " + SizeText(working_->width(), working_->height()),
-      "Kuvassa: " + SizeText(image1->width(), image1->height()));
-  he1->show();
+      "Kuvassa: " + SizeText(preview->width(), preview->height()));
+  previewHeader->show();
   pictureLoaded = true;
-  image1->show();
+  preview->show();
 }
 
-void TForm1::pakkaa() {
+void MainWindow::renderShownPicture() {
   // A first load that failed leaves an empty working bitmap: nothing to render.
   if (!working_ || working_->empty()) return;
-  image1->hide();
+  preview->hide();
 
   showResult(Render(*working_, readSettings(), logoScaled_ ? &*logoScaled_ : nullptr));
 }
 
-void TForm1::showResult(RenderResult result) {
+void MainWindow::showResult(RenderResult result) {
   resultJpeg_ = std::move(result.jpeg);
-  kuvamuokattu_ = std::move(result.adjusted);
-  Edit5->setText(QString::number(result.kilobytes));
+  adjusted_ = std::move(result.adjusted);
+  sizeField->setText(QString::number(result.kilobytes));
   showRenderQuality(result.quality, result.fits);
 
   const Bitmap decoded = DecodeJpeg(resultJpeg_.data(), resultJpeg_.size());
   if (fullView_ != nullptr) {
     fullView_->showPicture(ToQImage(decoded));
-    if (cb3->isChecked()) {
+    if (fullSizeCheck->isChecked()) {
       fullView_->show();
       activateWindow();
     } else {
@@ -107,14 +107,14 @@ void TForm1::showResult(RenderResult result) {
     }
   }
 
-  image1o_ = MakePreview(decoded, aspectRatio);
-  image1->setPixmap(QPixmap::fromImage(ToQImage(image1o_)));
-  image1->show();
+  previewBitmap_ = MakePreview(decoded, aspectRatio);
+  preview->setPixmap(QPixmap::fromImage(ToQImage(previewBitmap_)));
+  preview->show();
 }
 
-void TForm1::ruutu() {
+void MainWindow::onFullSizeToggled() {
   if (!working_ || fullView_ == nullptr) return;
-  if (cb3->isChecked()) {
+  if (fullSizeCheck->isChecked()) {
     fullView_->show();
     activateWindow();
   } else {
