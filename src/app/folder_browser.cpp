@@ -72,12 +72,17 @@ void MainWindow::buildFolderBrowser() {
 void MainWindow::onFolderChosen() {
   if (busy_) return;
   const QModelIndex selected = folderTree->currentIndex();
-  currentFolder = selected.isValid() ? folderModel->filePath(selected) : QString();
+  currentFolder_ = selected.isValid() ? folderModel->filePath(selected) : QString();
+  listFolder();
+}
+
+void MainWindow::openFolder(const QString& folder) {
+  currentFolder_ = folder;
   listFolder();
 }
 
 void MainWindow::listFolder() {
-  folderLabel->setText(currentFolder);
+  folderLabel->setText(currentFolder_);
   folderLabel->adjustSize();
   setStatus("Valmis..", StatusLook::Plain);
   pictureLoaded = false;
@@ -85,9 +90,9 @@ void MainWindow::listFolder() {
   saveButton->setEnabled(false);
   uploadButton->setEnabled(false);
   pictureList->clear();
-  if (currentFolder.isEmpty()) return;
-  if (!currentFolder.endsWith('/')) currentFolder += '/';
-  for (const std::string& name : ListPictures(currentFolder.toStdString())) {
+  if (currentFolder_.isEmpty()) return;
+  if (!currentFolder_.endsWith('/')) currentFolder_ += '/';
+  for (const std::string& name : ListPictures(currentFolder_.toStdString())) {
     const int type = PictureIcon(name);
     auto* entry = new QTreeWidgetItem(pictureList, {QString::fromStdString(name)});
     entry->setIcon(0, ListIcon(type));
@@ -96,7 +101,7 @@ void MainWindow::listFolder() {
 }
 
 QString MainWindow::shownPictureFolder() const {
-  return loadedName_.isEmpty() ? QDir::homePath() : currentFolder;
+  return loadedName_.isEmpty() ? QDir::homePath() : currentFolder_;
 }
 
 void MainWindow::onPictureClicked() {

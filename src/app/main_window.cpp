@@ -34,11 +34,13 @@ int FieldValue(const QLineEdit* field) { return StrToInt(field->text().toStdStri
 
 }  // namespace
 
-MainWindow::MainWindow(Dialogs& dialogs, FullViewWindow* fullView, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, FullViewWindow* fullView, const QString& programFolder,
+                       QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       fullView_(fullView),
-      executableFolder_(QCoreApplication::applicationDirPath()) {
+      executableFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                : programFolder) {
   InitAppResources();
   setObjectName("Form1");
   setWindowTitle("Mitoitin");
@@ -82,7 +84,7 @@ void MainWindow::startUp() {
   // what was applied.
   guarded([this] { loadStoredSettings(); });
   if (qualitySlider->value() == 0) qualitySlider->setValue(90);
-  currentFolder = QCoreApplication::applicationDirPath() + "/";
+  currentFolder_ = QCoreApplication::applicationDirPath() + "/";
   pictureLoaded = false;
 }
 

@@ -53,11 +53,15 @@ class MainWindow : public QMainWindow {
 
  public:
   // `fullView` may be null (no full-size view window).
-  MainWindow(Dialogs& dialogs, FullViewWindow* fullView = nullptr, QWidget* parent = nullptr);
+  // The settings are read from `programFolder` (SettingsFolder of it; empty:
+  // the executable's folder) before the constructor returns.
+  MainWindow(Dialogs& dialogs, FullViewWindow* fullView = nullptr,
+             const QString& programFolder = QString(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Pipeline stages and handlers that menu commands and tests also run.
-  void listFolder();
+  // Lists `folder`'s pictures as a double click in the folder tree does.
+  void openFolder(const QString& folder);
   void onPictureClicked();
   // False when the file is gone and nothing was loaded.
   bool loadPicture(const QString& listName);
@@ -107,7 +111,8 @@ class MainWindow : public QMainWindow {
   bool hasWorkingBitmap() const { return working_.has_value(); }
   const Bitmap* workingBitmap() const { return working_ ? &*working_ : nullptr; }
 
-  QString currentFolder;
+  // The listed folder, ending in "/" once listed.
+  const QString& currentFolder() const { return currentFolder_; }
   QString namePrefix;
   bool pictureLoaded = false;
   double aspectRatio = 0;
@@ -244,6 +249,7 @@ class MainWindow : public QMainWindow {
     QPointer<MainWindow> window_;
   };
 
+  void listFolder();
   void buildMenus();
   void buildCommandMenus();
   void setUploadLabel(const QString& text, const QColor& colour);
@@ -290,6 +296,7 @@ class MainWindow : public QMainWindow {
   FullViewWindow* fullView_;
   HelpWindow* help_ = nullptr;
   QString executableFolder_;
+  QString currentFolder_;
   std::chrono::milliseconds uploadLimit_ = std::chrono::seconds(30);
   // The list name of the picture in the working bitmap.
   QString loadedName_;

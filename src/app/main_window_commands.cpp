@@ -84,7 +84,7 @@ bool MainWindow::confirmOverwrite(const std::string& existing) {
 
 bool MainWindow::saveResultAs(const QString& listName) {
   const std::string path =
-      OutputPath(currentFolder.toStdString(), listName.toStdString(), namePrefix.toStdString(),
+      OutputPath(currentFolder_.toStdString(), listName.toStdString(), namePrefix.toStdString(),
                  targetFolderCheck->isChecked(), targetFolderField->text().toStdString());
   const auto mayOverwrite = [this](const std::string& existing) {
     return confirmOverwrite(existing);
@@ -153,7 +153,7 @@ void MainWindow::convertFolder() {
     return;
   }
   ConversionRequest request;
-  const QString folder = currentFolder.endsWith('/') ? currentFolder : currentFolder + '/';
+  const QString folder = currentFolder_.endsWith('/') ? currentFolder_ : currentFolder_ + '/';
   for (int i = 0; i < pictureList->topLevelItemCount(); ++i) {
     request.pictures.push_back((folder + pictureList->topLevelItem(i)->text(0)).toStdString());
   }

@@ -36,7 +36,7 @@ QString SizeText(int width, int height) { return QString("%1 x %2").arg(width).a
 // The click runs the core's steps one by one, so that the loaded picture is
 // shown and its fields placed before the render reads every control.
 bool MainWindow::loadPicture(const QString& listName) {
-  const QString path = currentFolder + listName;
+  const QString path = currentFolder_ + listName;
   if (!QFileInfo(path).isFile()) return false;
 
   {

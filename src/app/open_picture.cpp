@@ -11,13 +11,12 @@ namespace mitoitin {
 
 void OpenPicture(MainWindow& window, const QString& path) {
   const QFileInfo picture(path);
-  window.currentFolder = picture.absolutePath();
-  const QModelIndex folder = window.folderModel->index(window.currentFolder);
+  const QModelIndex folder = window.folderModel->index(picture.absolutePath());
   if (folder.isValid()) {
     window.folderTree->setCurrentIndex(folder);
     window.folderTree->scrollTo(folder);
   }
-  window.listFolder();
+  window.openFolder(picture.absolutePath());
   const QList<QTreeWidgetItem*> found = window.pictureList->findItems(picture.fileName(), Qt::MatchExactly);
   if (!found.isEmpty()) {
     window.pictureList->setCurrentItem(found.front());

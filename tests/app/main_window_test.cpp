@@ -137,7 +137,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w().pictureList->topLevelItemCount(), 0);
     QCOMPARE(w().folderLabel->text(), QString("My Computer"));
     QCOMPARE(w().namePrefix, QString("muok_"));
-    QVERIFY(w().currentFolder.endsWith('/'));
+    QVERIFY(w().currentFolder().endsWith('/'));
     QVERIFY(!w().pictureLoaded);
     QVERIFY(!w().saveButton->isEnabled());
     QVERIFY(!w().uploadButton->isEnabled());
@@ -210,7 +210,7 @@ class MainWindowTest : public QObject {
     listFolder(folder_->path());
 
     QCOMPARE(w().folderLabel->text(), folder_->path());
-    QCOMPARE(w().currentFolder, folder_->path() + "/");
+    QCOMPARE(w().currentFolder(), folder_->path() + "/");
     QCOMPARE(w().pictureList->topLevelItemCount(), 2);
     QCOMPARE(w().pictureList->topLevelItem(0)->text(0), QString("A.png"));
     QCOMPARE(w().pictureList->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 4);

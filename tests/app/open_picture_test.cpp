@@ -56,7 +56,7 @@ class OpenPictureTest : public QObject {
 
   void showsTheFolderAndLoadsThePicture() {
     mitoitin::OpenPicture(w(), picture("b.png"));
-    QCOMPARE(w().currentFolder, folder_->path() + "/");
+    QCOMPARE(w().currentFolder(), folder_->path() + "/");
     QCOMPARE(w().folderModel->filePath(w().folderTree->currentIndex()), folder_->path());
     QCOMPARE(listed(), (QStringList{"a.png", "b.png"}));
     QCOMPARE(w().pictureList->currentItem()->text(0), QString("b.png"));

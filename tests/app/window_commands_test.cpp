@@ -392,7 +392,7 @@ class WindowCommandsTest : public QObject {
     QVERIFY(dialogs_->informed.isEmpty());
     QVERIFY(dialogs_->asked.isEmpty());
     QVERIFY(w().targetFolderCheck->isEnabled());
-    QCOMPARE(w().currentFolder, pictures());
+    QCOMPARE(w().currentFolder(), pictures());
   }
 
   void resetsEveryControl() {

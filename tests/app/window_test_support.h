@@ -45,8 +45,7 @@ inline QStringList FilesIn(const QString& folder) {
 
 // Lists `folder` as a double click in the folder tree does.
 inline void ListFolder(MainWindow& window, const QString& folder) {
-  window.currentFolder = folder;
-  window.listFolder();
+  window.openFolder(folder);
 }
 
 // Selects the entry and runs the list's click handler.
