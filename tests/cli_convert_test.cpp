@@ -12,7 +12,7 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
-#include "phone_format_fixtures.h"
+#include "fixtures/phone_encoders.h"
 #include "test_support.h"
 
 namespace mitoitin {

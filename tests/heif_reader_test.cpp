@@ -8,7 +8,8 @@
 #include "imaging/heif_file.h"
 #include "imaging/picture_formats.h"
 #include "imaging/picture_reader.h"
-#include "phone_format_fixtures.h"
+#include "fixtures/reader_checks.h"
+#include "fixtures/phone_encoders.h"
 #include "test_support.h"
 
 namespace mitoitin {

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/picture_reader.h"
-#include "reader_fixtures.h"
+#include "fixtures/reader_checks.h"
+#include "fixtures/sample_pictures.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -15,7 +16,8 @@ using testing::ExpectPixel;
 using testing::GreyTiff;
 using testing::Rgba;
 using testing::TempDir;
-using testing::WriteTiff;
+using testing::RampTiff;
+using testing::WriteFileBytes;
 
 TEST(TiffReadTest, GreyWithTheDirectoryFirst) {
   const Bytes bytes = GreyTiff(5, 4, 20);
@@ -33,7 +35,7 @@ TEST(TiffReadTest, RgbAndAlphaOntoWhite) {
   for (const bool alpha : {false, true}) {
     SCOPED_TRACE(alpha ? "RGBA" : "RGB");
     const std::string path = dir.file(alpha ? "rgba.tif" : "rgb.tiff");
-    WriteTiff(path, 7, 5, alpha ? 4 : 3, alpha);
+    WriteFileBytes(path, RampTiff(7, 5, alpha));
     const Bitmap picture = ReadPicture(path);
     ASSERT_EQ(picture.width(), 7);
     ASSERT_EQ(picture.height(), 5);

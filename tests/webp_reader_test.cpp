@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/picture_reader.h"
-#include "phone_format_fixtures.h"
+#include "fixtures/reader_checks.h"
+#include "fixtures/phone_encoders.h"
 #include "test_support.h"
 
 namespace mitoitin {
