@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/phone_encoders.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
-#include "fixtures/phone_encoders.h"
 #include "test_support.h"
 
 namespace mitoitin {

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/sample_pictures.h"
 #include "imaging/error.h"
 #include "pipeline/edit_settings.h"
 #include "pipeline/picture_job.h"
-#include "fixtures/sample_pictures.h"
 #include "test_support.h"
 
 namespace mitoitin {

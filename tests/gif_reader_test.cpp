@@ -4,9 +4,9 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include "imaging/picture_reader.h"
 #include "fixtures/reader_checks.h"
 #include "fixtures/sample_pictures.h"
+#include "imaging/picture_reader.h"
 
 namespace mitoitin {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
-#include "imaging/picture_reader.h"
 #include "fixtures/reader_checks.h"
 #include "fixtures/sample_pictures.h"
+#include "imaging/picture_reader.h"
 
 namespace mitoitin {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/overlay_blend.h"
-#include "imaging/picture_reader.h"
 #include "fixtures/phone_encoders.h"
 #include "fixtures/sample_pictures.h"
+#include "imaging/overlay_blend.h"
+#include "imaging/picture_reader.h"
 #include "pipeline/placement.h"
 #include "pipeline/renderer.h"
 #include "test_support.h"

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "imaging/error.h"
 #include "fixtures/reader_checks.h"
 #include "fixtures/sample_pictures.h"
+#include "imaging/error.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -123,7 +123,7 @@ TEST(PictureReaderTest, ErrorTextsAreNeverCutAtANul) {
 TEST(PictureReaderTest, TruncatedOrDamagedFilesNameTheFile) {
   TempDir dir;
   // libtiff writes its directory last: half a file has none.
-  WriteFileBytes(dir.file("lahde.tif"), RampTiff(40, 30, false));
+  WriteFileBytes(dir.file("lahde.tif"), RampTiff(40, 30));
   const Bytes tiff = ReadFileBytes(dir.file("lahde.tif"));
   Bytes png_bad_crc = SmallPng();
   png_bad_crc[23] ^= 0x40;  // IHDR's height, so its CRC no longer matches

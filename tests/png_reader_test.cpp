@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "imaging/picture_reader.h"
 #include "fixtures/reader_checks.h"
+#include "imaging/picture_reader.h"
 
 namespace mitoitin {
 namespace {
 
 using testing::Bytes;
 using testing::ExpectPixel;
+using testing::KnownPixel;
 using testing::PngShape;
 using testing::Random8;
 using testing::Rgba;
@@ -46,7 +47,7 @@ void Put16(std::uint8_t* row, std::size_t at, std::uint8_t v) {
 }
 
 const std::vector<png_color> kPalette = {{200, 10, 10}, {10, 200, 10}, {10, 10, 200}, {90, 90, 90}};
-const std::vector<png_byte> kPaletteAlpha = {255, 0, 128, 255};
+const std::vector<png_byte> kPaletteAlpha = {255, 0, 102, 255};
 
 struct PngCase {
   const char* name;
@@ -70,7 +71,7 @@ const PngCase kPngCases[] = {
        return MakePng(
            {11, 7, PNG_COLOR_TYPE_RGBA, 8},
            [](auto& s) {
-             return Rgba{Random8(s), Random8(s), Random8(s), Random8(s)};
+             return KnownPixel(s);
            },
            [](std::uint8_t* row, int x, const Rgba& p) {
              row[4 * x] = p.r, row[4 * x + 1] = p.g, row[4 * x + 2] = p.b, row[4 * x + 3] = p.a;
@@ -114,8 +115,8 @@ const PngCase kPngCases[] = {
        return MakePng(
            {8, 8, PNG_COLOR_TYPE_GRAY_ALPHA, 16},
            [](auto& s) {
-             const std::uint8_t v = Random8(s);
-             return Rgba{v, v, v, Random8(s)};
+             const Rgba p = KnownPixel(s);
+             return Rgba{p.r, p.r, p.r, p.a};
            },
            [](std::uint8_t* row, int x, const Rgba& p) {
              Put16(row, 4 * x, p.r), Put16(row, 4 * x + 2, p.a);
@@ -162,7 +163,7 @@ const PngCase kPngCases[] = {
        return MakePng(
            shape,
            [](auto& s) {
-             return Rgba{Random8(s), Random8(s), Random8(s), Random8(s)};
+             return KnownPixel(s);
            },
            [](std::uint8_t* row, int x, const Rgba& p) {
              row[4 * x] = p.r, row[4 * x + 1] = p.g, row[4 * x + 2] = p.b, row[4 * x + 3] = p.a;

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/picture_encoders.h"
 #include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
 #include "imaging/resample.h"
-#include "fixtures/picture_encoders.h"
 #include "test_support.h"
 
 namespace mitoitin {
