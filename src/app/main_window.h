@@ -40,8 +40,8 @@ class TForm2;
 class TForm3;
 
 // How the status bar looks after a status change: Finished after a save,
-// Sent after an upload.
-enum class StatusLook { Plain, Refused, Finished, Sent };
+// Sent after an upload, DoesNotFit when quality 0 is over the size limit.
+enum class StatusLook { Plain, Refused, Finished, Sent, DoesNotFit };
 
 // The main window: folder browser, picture list, preview and the five pages of
 // edit settings. Every stage reads the controls at the moment it runs.
@@ -146,6 +146,8 @@ class TForm1 : public QMainWindow {
   QLineEdit* ed1 = nullptr;
   QCheckBox* cb3 = nullptr;
   QLineEdit* Edit5 = nullptr;
+  QCheckBox* limitCheck = nullptr;  // "Enintään": each render picks the quality
+  QLineEdit* limitField = nullptr;  // the limit in kt
 
   // "Värit"
   QSlider* tkirkkaus = nullptr;
@@ -193,6 +195,10 @@ class TForm1 : public QMainWindow {
   void vatest();
   void tnbChanging();
   void tnbChange(int page);
+
+  // Size limit handlers: the check box, leaving the field or Enter in it.
+  void limitToggled(bool on);
+  void limitFieldDone();
 
   // Text watermark and logo handlers.
   void katso();
@@ -245,6 +251,15 @@ class TForm1 : public QMainWindow {
   void buildColourPage(QWidget* page);
   void buildTextPage(QWidget* page);
   void buildLogoPage(QWidget* page);
+  void buildSizeLimit(QWidget* page);
+  void connectSizeLimit();
+  // Takes a valid field as the limit; otherwise says so and puts the
+  // previous limit back. False for a refused field.
+  bool acceptLimitField();
+  // The slider and the size display after a render; the status when the
+  // picture does not fit.
+  void showRenderQuality(int quality, bool fits);
+  void resetSizeLimit();
   void buildFolderBrowser();
   void connectHandlers();
   void alusta();
@@ -277,6 +292,8 @@ class TForm1 : public QMainWindow {
   std::optional<Bitmap> logoScaled_;
   Rgb customColour_;
   int currentPage_ = 0;
+  int limitKilobytes_ = 0;  // the last limit the field accepted
+  bool limitMissedShown_ = false;  // the status bar shows that the picture does not fit
   QWidget* client_ = nullptr;
   std::vector<QSlider*> trackBars_;
 };

@@ -206,6 +206,7 @@ void TForm1::palautaaseClick() {
   tkirkkaus->setValue(0);
   tkontrasti->setValue(0);
   tvaloisuus->setValue(0);
+  resetSizeLimit();
   // Sliders already at 0 fire nothing, but their fields may hold typed values.
   varit();
   sw->setFocus();

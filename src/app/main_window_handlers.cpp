@@ -93,6 +93,7 @@ void TForm1::connectHandlers() {
                            Edit11, Edit12}) {
     field->installEventFilter(this);
   }
+  connectSizeLimit();
   if (fullView_ != nullptr) {
     connect(fullView_, &TForm3::closed, this, [this] { cb3->setChecked(false); });
   }
@@ -136,6 +137,8 @@ bool TForm1::runFieldHandler(QObject* field) {
     handler = [this] { tposx(); };
   } else if (field == Edit12) {
     handler = [this] { tposy(); };
+  } else if (field == limitField) {
+    handler = [this] { limitFieldDone(); };
   } else {
     return false;
   }

@@ -223,6 +223,7 @@ void TForm1::buildCompressionPage(QWidget* page) {
   Edit5 = Field(page, "Edit5", 216, 103, 33, 21, "");
   Edit5->setReadOnly(true);
   Text(page, "StaticText15", 256, 103, "kt", 13);
+  buildSizeLimit(page);
 }
 
 void TForm1::buildColourPage(QWidget* page) {

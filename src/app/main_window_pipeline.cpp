@@ -99,6 +99,7 @@ void TForm1::pakkaa() {
   resultJpeg_ = std::move(result.jpeg);
   kuvamuokattu_ = std::move(result.adjusted);
   Edit5->setText(QString::number(result.kilobytes));
+  showRenderQuality(result.quality, result.fits);
 
   const Bitmap decoded = DecodeJpeg(resultJpeg_.data(), resultJpeg_.size());
   if (fullView_ != nullptr) {

@@ -16,6 +16,7 @@
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/text_encoding.h"
+#include "pipeline/edit_settings.h"
 #include "pipeline/integer_text.h"
 
 namespace mitoitin {
@@ -23,7 +24,7 @@ namespace mitoitin {
 namespace {
 
 // The lines read; any after them are left unread.
-constexpr int kLineCount = 17;
+constexpr int kLineCount = 18;
 // A longer line is ignored like a bad value, and never held whole.
 constexpr std::size_t kMaxLineBytes = 4096;
 // What the window's watermark text field holds.
@@ -184,6 +185,10 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
     case 17:
       s.logoPlacement = LooseInRangeOr(line, 0, 4, 3);
       break;
+    case 18:
+      // Anything but a limit the field accepts turns the limit off.
+      s.maxKilobytes = InRange(TryStrToInt(line).value_or(0), 1, kMaxKilobytesLimit).value_or(0);
+      break;
   }
 }
 
@@ -226,6 +231,7 @@ std::string WriteSettingsText(const StoredSettings& s) {
       SingleLine(s.logoWidth),
       std::to_string(s.logoTransparency),
       std::to_string(s.logoPlacement),
+      std::to_string(s.maxKilobytes),
   };
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
