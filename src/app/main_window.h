@@ -75,6 +75,7 @@ class TForm1 : public QMainWindow {
   void palautaaseClick();
   void pikakuvakeClick();
   void kuvapalvelinClick();
+  void kuvapalvelinvalintaClick();
   void ohjeClick();
   void About1Click();
 
@@ -222,9 +223,9 @@ class TForm1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Marks the window busy while a command that lets events through runs (the
-  // folder conversion, the upload), so that no other command starts meanwhile.
-  // The window may be gone when the command ends.
+  // Marks the window busy while the folder conversion lets events through, so
+  // that no other command starts meanwhile. The window may be gone when the
+  // command ends.
   class BusyScope {
    public:
     explicit BusyScope(TForm1* window) : window_(window) {
@@ -272,6 +273,9 @@ class TForm1 : public QMainWindow {
   void colourField(QLineEdit* field, QSlider* bar);
   void rescaleLogo();
   void FormMouseUp(Qt::MouseButton button);
+  // Where the file dialogs open: the shown picture's folder, else the home
+  // folder (the program's own folder is no place for pictures).
+  QString shownPictureFolder() const;
   bool runFieldHandler(QObject* field);
 
   Dialogs& dialogs_;
@@ -282,6 +286,8 @@ class TForm1 : public QMainWindow {
   // The list name of the picture in the working bitmap.
   QString loadedName_;
   bool busy_ = false;
+  // Set while an upload waits for its answer: only the send button waits.
+  bool uploading_ = false;
   // Set when the window closes; a running command stops at its next check.
   bool closing_ = false;
   std::optional<Bitmap> working_;

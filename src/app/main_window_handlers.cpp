@@ -101,6 +101,13 @@ void TForm1::connectHandlers() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (watched == tw->viewport() &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+    // Only the left button picks a picture; another would select one
+    // without loading it.
+    return true;
+  }
   if (type == QEvent::MouseButtonRelease) {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
     if (watched == tw->viewport()) {

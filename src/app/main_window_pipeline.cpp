@@ -55,6 +55,7 @@ bool TForm1::valitsekuva(const QString& listName) {
     BusyCursor busy;
     he1->hide();
     setStatus("Odota..", StatusLook::Plain);
+    sb1->repaint();
     image1->clear();
     if (!working_) working_.emplace();
 
@@ -72,7 +73,7 @@ bool TForm1::valitsekuva(const QString& listName) {
   }
   if (fullView_ != nullptr) fullView_->showPicture(ToQImage(*working_));
   Button1->setEnabled(true);
-  Button4->setEnabled(true);
+  Button4->setEnabled(!uploading_);
   setHeaderTexts("Alkuperäinen koko: " + SizeText(original.width, original.height),
                  "Muutettu: " + SizeText(working_->width(), working_->height()),
                  "Kuvassa: " + SizeText(image1->width(), image1->height()));

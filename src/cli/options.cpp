@@ -9,6 +9,7 @@
 #include "pipeline/integer_text.h"
 #include "cli/settings_defaults.h"
 #include "imaging/picture_reader.h"
+#include "upload/link_format.h"
 
 namespace mitoitin::cli {
 
@@ -70,6 +71,7 @@ Options ParseOptions(int argc, char** argv) {
       {"--logo-width", true},    {"--logo-position", true},  {"--logo-x", true},
       {"--logo-y", true},        {"--logo-transparency", true}, {"--settings", true},
       {"--jobs", true},          {"--host", true},           {"--max-kilobytes", true},
+      {"--uploader", true},      {"--link-format", true},
   };
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -171,6 +173,13 @@ Options ParseOptions(int argc, char** argv) {
       s.logoTransparency = ParseNumber(option, value, 0, 255);
     } else if (option == "--jobs") o.jobs = ParseNumber(option, value, 1, 256);
     else if (option == "--host") o.host = value;
+    else if (option == "--uploader") o.uploader = value;
+    else if (option == "--link-format") {
+      if (!ParseLinkFormat(value)) {
+        throw UsageError("--link-format: anna snippet, url, html, bbcode tai markdown");
+      }
+      o.linkFormat = value;
+    }
   }
 
   if (o.command == "convert" && o.paths.empty()) throw UsageError("anna kuva tai kansio");
@@ -182,7 +191,8 @@ Options ParseOptions(int argc, char** argv) {
 std::string UsageText() {
   return R"(Käyttö:
   mitoitin-cli convert [valitsimet] KUVA|KANSIO...
-  mitoitin-cli upload [valitsimet] --host OSOITE KUVA
+  mitoitin-cli upload [valitsimet] [--host OSOITE | --uploader TIEDOSTO]
+                     [--link-format MUOTO] KUVA
   mitoitin-cli settings [valitsimet]
   mitoitin-cli --version
 
@@ -213,6 +223,8 @@ Tallennus:
   --json                 yksi JSON-olio kuvaa kohden
   --settings TIEDOSTO    asetustiedosto (mitoitin.dat) valitsimien oletuksiksi
   --host OSOITE          kuvapalvelimen osoite (upload)
+  --uploader TIEDOSTO    kuvapalvelimen kuvaus (.sxcu) (upload)
+  --link-format MUOTO    linkin muoto: snippet, url, html, bbcode tai markdown (upload)
 )";
 }
 
