@@ -71,7 +71,8 @@ TEST(WriteSettingsTextTest, InitialValuesLineByLine) {
   StoredSettings settings;
   RaiseZeroQuality(settings);
   const std::vector<std::string> expected = {"",   "500", "500", "0", "0", "90", "0", "muok_", "",
-                                             "30", "1",   "3",   "0", "",  "300", "200", "3"};
+                                             "30", "1",   "3",   "0", "",  "300", "200", "3",
+                                             "0",  "0"};
   EXPECT_EQ(SplitCrLf(WriteSettingsText(settings)), expected);
 }
 
@@ -82,7 +83,7 @@ TEST(WriteSettingsTextTest, NoSelectionWritesMinusOneAndLineBreaksAreDropped) {
   settings.text = "kaksi\r\nriviä";
   settings.namePrefix = "a\nb";
   const std::vector<std::string> lines = SplitCrLf(WriteSettingsText(settings));
-  ASSERT_EQ(lines.size(), 17u);
+  ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines[4], "-1");
   EXPECT_EQ(lines[7], "ab");
   EXPECT_EQ(lines[8], "kaksiriviä");
@@ -199,13 +200,35 @@ TEST(ReadSettingsTextTest, ShortLongAndDifferentlyEndedFiles) {
   EXPECT_EQ(ReadSettingsText(folder + "\n800\n9999", Base()), threeLines);
   EXPECT_EQ(ReadSettingsText("", Base()), Base());
 
-  // Lines after the 17th are ignored.
+  // Lines after the last are ignored.
   const std::string full = WriteSettingsText(Base());
   EXPECT_EQ(ReadSettingsText(full + "roskaa\r\n1\r\n", StoredSettings{}), Base());
   // A lone CR belongs to the line: "0\r5" is not the number 0.
   std::vector<std::string> lines = SplitCrLf(full);
   lines[5] = "50\r5";
   EXPECT_EQ(ReadSettingsText(JoinLines(lines, "\n"), Base()).quality, 50);
+}
+
+// Line 19: "Älä suurenna", "1" on and anything else off; a file of fewer
+// lines leaves it off.
+TEST(ReadSettingsTextTest, NoEnlargeLine) {
+  StoredSettings on = Base();
+  on.noEnlarge = true;
+  const std::vector<std::string> lines = SplitCrLf(WriteSettingsText(on));
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[18], "1");
+  EXPECT_EQ(ReadSettingsText(WriteSettingsText(on), StoredSettings{}), on);
+  for (const auto& [text, expected] :
+       {std::pair{"1", true}, {"0", false}, {"", false}, {"kyllä", false}, {"01", false}}) {
+    std::vector<std::string> changed = lines;
+    changed[18] = text;
+    EXPECT_EQ(ReadSettingsText(JoinLines(changed, "\r\n"), StoredSettings{}).noEnlarge, expected)
+        << "\"" << text << "\"";
+  }
+  for (const std::size_t count : {17u, 18u}) {
+    const std::vector<std::string> shorter(lines.begin(), lines.begin() + count);
+    EXPECT_FALSE(ReadSettingsText(JoinLines(shorter, "\r\n"), StoredSettings{}).noEnlarge) << count;
+  }
 }
 
 TEST(ReadSettingsTextTest, WindowsTextIsConvertedToUtf8) {

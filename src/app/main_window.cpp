@@ -164,6 +164,8 @@ EditSettings TForm1::sizeSettings() const {
   s.preset = preset();
   if (s.preset == 4) s.customWidth = FieldValue(e1);
   if (s.preset == 5) s.customHeight = FieldValue(e3);
+  s.noEnlarge = cb4->isChecked();
+  s.turn = handTurn_;
   return s;
 }
 

@@ -13,6 +13,8 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/colour.h"
+#include "imaging/orientation.h"
+#include "imaging/picture_correction.h"
 #include "output/settings_file.h"
 #include "pipeline/edit_settings.h"
 
@@ -81,6 +83,14 @@ class TForm1 : public QMainWindow {
   // Sends the result to the image host and puts its link on the clipboard.
   void Laheta();
 
+  // Turning the shown picture by hand: after its automatic turn, before the
+  // size rule, kept while it stays shown.
+  void turnLeft();
+  void turnRight();
+  void mirrorHorizontally();
+  void mirrorVertically();
+  Turn handTurn() const { return handTurn_; }
+
   // The help window, named after the image host; may stay unset.
   void setHelpWindow(TForm2* help);
   // Where the settings file and the image host's address are kept:
@@ -140,6 +150,7 @@ class TForm1 : public QMainWindow {
   QButtonGroup* rgButtons = nullptr;
   QLineEdit* e1 = nullptr;
   QLineEdit* e3 = nullptr;
+  QCheckBox* cb4 = nullptr;  // "Älä suurenna"
 
   // "Pakkaus"
   QSlider* Tb1 = nullptr;
@@ -236,6 +247,10 @@ class TForm1 : public QMainWindow {
   };
 
   void buildMenus();
+  void addTurnCommands();
+  void turnBy(Turn turn);
+  // The shown picture from upright_: turned by hand, resized, previewed.
+  void showUpright();
   void buildCommandMenus();
   void setUploadLabel(const QString& text, const QColor& colour);
   std::string settingsFolder() const;
@@ -269,6 +284,10 @@ class TForm1 : public QMainWindow {
   bool busy_ = false;
   // Set when the window closes; a running command stops at its next check.
   bool closing_ = false;
+  // The shown picture as read, upright, before the hand turn and the preset.
+  std::optional<Bitmap> upright_;
+  PictureInfo uprightInfo_;
+  Turn handTurn_;
   std::optional<Bitmap> working_;
   Bitmap image1o_;
   Bitmap kuvamuokattu_;

@@ -50,6 +50,7 @@ void TForm1::buildCommandMenus() {
   };
   add(menuToiminnot, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
       &TForm1::Muutahakemistonkaikkikuvat1Click);
+  addTurnCommands();
   add(menuAsetukset, "tallennaaset", "Tallenna asetukset", &TForm1::tallennaasetClick);
   menuAsetukset->addSeparator();
   add(menuAsetukset, "palautaase", "Palauta oletusasetukset", &TForm1::palautaaseClick);
@@ -140,6 +141,8 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
   }
   QStringList names;
   for (int i = 0; i < tw->topLevelItemCount(); ++i) names << tw->topLevelItem(i)->text(0);
+  // The folder's pictures are converted as they are stored, the shown one too.
+  handTurn_ = kNoTurn;
 
   const QPointer<TForm1> alive(this);
   const BusyScope busy(this);
@@ -177,6 +180,7 @@ void TForm1::palautaaseClick() {
   setPreset(0);
   Tb1->setValue(90);
   cb3->setChecked(false);
+  cb4->setChecked(false);
   namePrefix = "muok_";
   Edit1->clear();
   Edit2->setText("30");

@@ -70,6 +70,7 @@ void TForm1::connectHandlers() {
     connect(bar, &QSlider::valueChanged, this, [this] { varit(); });
   }
   connect(cb3, &QCheckBox::toggled, this, [this] { ruutu(); });
+  connect(cb4, &QCheckBox::toggled, this, [this] { guarded([this] { vaihda(); }); });
   connect(tnb, &QTabWidget::currentChanged, this, [this](int page) {
     tnbChanging();
     tnbChange(page);

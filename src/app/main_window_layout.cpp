@@ -175,6 +175,8 @@ void TForm1::buildLayout() {
 void TForm1::buildMainPage(QWidget* page) {
   Button1 = Button(page, "Button1", 8, 12, 161, 25, "Tallenna muutettu kuva");
   Button1->setEnabled(false);
+  cb4 = Make<QCheckBox>(page, "cb4", 5, 37, 16, 17);
+  Text(page, "Label8", 26, 38, "Älä suurenna", 13);
   cb1 = Make<QCheckBox>(page, "cb1", 5, 56, 16, 25);
   cb1->setEnabled(false);
   Label7 = Text(page, "Label7", 26, 61, "Tallenna kansioon", 13);

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include "app/image_conversion.h"
 #include "app/main_window.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/picture_reader.h"
 #include "pipeline/loader.h"
 #include "pipeline/picture_job.h"
 #include "pipeline/renderer.h"
@@ -50,7 +54,6 @@ bool TForm1::valitsekuva(const QString& listName) {
   if (!QFileInfo(path).isFile()) return false;
 
   image1->hide();
-  Size original;
   {
     BusyCursor busy;
     he1->hide();
@@ -58,11 +61,27 @@ bool TForm1::valitsekuva(const QString& listName) {
     image1->clear();
     if (!working_) working_.emplace();
 
-    LoadedPicture loaded = LoadPicture(path.toStdString(), sizeSettings());
+    PictureInfo info;
+    Bitmap upright = ReadPicture(path.toStdString(), &info);
+    upright_ = std::move(upright);
+    uprightInfo_ = info;
+    // The turn by hand belongs to the picture it was made on.
+    if (listName != loadedName_) handTurn_ = kNoTurn;
+    loadedName_ = listName;
+  }
+  showUpright();
+  return true;
+}
+
+void TForm1::showUpright() {
+  image1->hide();
+  Size original;
+  {
+    BusyCursor busy;
+    LoadedPicture loaded = ResizeUpright(*upright_, uprightInfo_, sizeSettings());
     *working_ = std::move(loaded.working);
     original = loaded.original;
     aspectRatio = loaded.aspectRatio;
-    loadedName_ = listName;
 
     image1o_ = MakePreview(*working_, aspectRatio);
     image1->resize(image1o_.width(), image1o_.height());
@@ -86,7 +105,43 @@ bool TForm1::valitsekuva(const QString& listName) {
     if (LogoFileExists(Edit9->text().toStdString())) Paikanvaihto2();
   }
   Paikanvaihto();
-  return true;
+}
+
+void TForm1::addTurnCommands() {
+  const struct {
+    const char* name;
+    const char* caption;
+    QKeySequence keys;
+    void (TForm1::*handler)();
+  } kCommands[] = {
+      {"kaannavasemmalle", "Käännä vasemmalle", QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::turnLeft},
+      {"kaannaoikealle", "Käännä oikealle", QKeySequence(Qt::CTRL | Qt::Key_R), &TForm1::turnRight},
+      {"peilaavaaka", "Peilaa vaakasuunnassa", QKeySequence(), &TForm1::mirrorHorizontally},
+      {"peilaapysty", "Peilaa pystysuunnassa", QKeySequence(), &TForm1::mirrorVertically},
+  };
+  menuToiminnot->addSeparator();
+  for (const auto& c : kCommands) {
+    QAction* action = menuToiminnot->addAction(QString::fromUtf8(c.caption));
+    action->setObjectName(c.name);
+    action->setShortcut(c.keys);
+    const auto handler = c.handler;
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+  }
+}
+
+void TForm1::turnLeft() { turnBy(kTurnLeft); }
+void TForm1::turnRight() { turnBy(kTurnRight); }
+void TForm1::mirrorHorizontally() { turnBy(kMirrorHorizontal); }
+void TForm1::mirrorVertically() { turnBy(kMirrorVertical); }
+
+// From the picture kept upright in memory: a turn never reads the file again.
+void TForm1::turnBy(Turn turn) {
+  if (busy_ || !pictureLoaded || !upright_) return;
+  handTurn_ = Then(handTurn_, turn);
+  Button1->setEnabled(false);
+  Button4->setEnabled(false);
+  showUpright();
 }
 
 void TForm1::pakkaa() {

@@ -44,6 +44,7 @@ StoredSettings TForm1::storedSettings() const {
   s.logoWidth = Std(Edit10);
   s.logoTransparency = tb2->value();
   s.logoPlacement = cb2->findText(cb2->currentText(), Qt::MatchExactly);
+  s.noEnlarge = cb4->isChecked();
   return s;
 }
 
@@ -68,6 +69,7 @@ void TForm1::applyStoredSettings(const StoredSettings& s) {
   Edit10->setText(FromStd(s.logoWidth));
   tb2->setValue(s.logoTransparency);
   SelectEntry(cb2, s.logoPlacement);
+  cb4->setChecked(s.noEnlarge);
 }
 
 void TForm1::loadStoredSettings() {

@@ -106,12 +106,31 @@ Bitmap NewPicture(const std::string& file, long long width, long long height) {
 
 }  // namespace formats
 
-Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name) {
+namespace {
+
+Bitmap DecodeCorrected(const std::uint8_t* data, std::size_t size, const std::string& name,
+                       PictureCorrection& correction) {
   if (size == 0) throw ReadError(name, "tiedosto on tyhjä");
   Reader reader = ReaderForContent(data, size);
   if (reader == nullptr) reader = ReaderForExtension(name);
   if (reader == nullptr) throw ReadError(name, "tuntematon kuvamuoto");
-  return reader(data, size, name);
+  Bitmap picture =
+      reader == formats::ReadJpeg
+          ? formats::ReadJpegPrepared(
+                data, size, name, [&](JpegDecoder& decoder) { correction.PrepareJpeg(decoder); })
+          : reader(data, size, name);
+  correction.Apply(picture);
+  return picture;
+}
+
+}  // namespace
+
+Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name,
+                     PictureInfo* info) {
+  PictureCorrection correction(data, size);
+  Bitmap picture = DecodeCorrected(data, size, name, correction);
+  if (info != nullptr) *info = correction.info();
+  return picture;
 }
 
 namespace {
@@ -157,22 +176,29 @@ bool ResamplerTakes(std::pair<int, int> size) {
 
 }  // namespace
 
-Bitmap ReadPicture(const std::string& path) {
+Bitmap ReadPicture(const std::string& path, PictureInfo* info) {
   const FileBytes file = ReadWholeFile(path);
-  return DecodePicture(file.data.get(), file.size, path);
+  return DecodePicture(file.data.get(), file.size, path, info);
 }
 
-ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize) {
+ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize,
+                                  Turn handTurn) {
   const FileBytes file = ReadWholeFile(path);
   ResizedPicture picture;
+  PictureCorrection correction(file.data.get(), file.size);
   if (ReaderForContent(file.data.get(), file.size) == formats::ReadJpeg) {
     JpegDecoder decoder(file.data.get(), file.size);
     if (!decoder.ReadHeader()) throw ReadError(path, formats::Damaged(decoder.message()));
     formats::CheckPictureSize(path, decoder.width(), decoder.height());
-    const std::pair<int, int> size = newSize(decoder.width(), decoder.height());
+    // A picture to be turned or converted is corrected whole before the
+    // size rule sees it.
+    const bool streamed = !correction.ChangesJpeg(decoder.cmyk()) && handTurn == kNoTurn;
+    const std::pair<int, int> size =
+        streamed ? newSize(decoder.width(), decoder.height()) : std::pair<int, int>(-1, -1);
     // A size the resampler refuses is refused after the whole picture is
     // read, as ReadPicture and ResampleBitmap would do it.
-    if (ResamplerTakes(size)) {
+    if (streamed && ResamplerTakes(size)) {
+      correction.PrepareJpeg(decoder);
       RowResampler resampler(decoder.width(), decoder.height(), size.first, size.second);
       if (!decoder.DecodeRows([&](const std::uint8_t* const* rows, int count) {
             resampler.AddRows(rows, count);
@@ -182,10 +208,13 @@ ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& ne
       picture.bitmap = resampler.Finish();
       picture.originalWidth = decoder.width();
       picture.originalHeight = decoder.height();
+      picture.info = correction.info();
       return picture;
     }
   }
-  picture.bitmap = DecodePicture(file.data.get(), file.size, path);
+  picture.bitmap = DecodeCorrected(file.data.get(), file.size, path, correction);
+  ApplyTurn(picture.bitmap, handTurn);
+  picture.info = correction.info();
   picture.originalWidth = picture.bitmap.width();
   picture.originalHeight = picture.bitmap.height();
   const std::pair<int, int> size = newSize(picture.originalWidth, picture.originalHeight);

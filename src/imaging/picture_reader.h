@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "imaging/bitmap.h"
+#include "imaging/picture_correction.h"
 
 namespace mitoitin {
 
@@ -20,23 +21,30 @@ inline constexpr int kMaxPictureSide = 65'535;
 // a 24-bit bitmap; transparency is dropped onto white. The reader is chosen by
 // the first bytes; the extension decides only when no reader recognises them.
 // Throws ReadError naming the file and the reason.
-Bitmap ReadPicture(const std::string& path);
+// The picture comes out upright and in sRGB: its Exif orientation and ICC
+// profile are applied; `info`, when given, tells what was found.
+Bitmap ReadPicture(const std::string& path, PictureInfo* info = nullptr);
 
 struct ResizedPicture {
   Bitmap bitmap;
-  int originalWidth = 0;
+  int originalWidth = 0;   // upright
   int originalHeight = 0;
+  PictureInfo info;
 };
 
 // ReadPicture and then ResampleBitmap to the size `newSize` gives for the
 // picture's own width and height: the same pixels and the same errors. A JPEG
-// goes through the resampler as it is decoded and is never held whole.
+// goes through the resampler as it is decoded and is never held whole, unless
+// it is to be turned or its colours converted.
+// `handTurn` comes after the automatic turn, before the size rule.
 using NewSizeRule = std::function<std::pair<int, int>(int width, int height)>;
-ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize);
+ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize,
+                                  Turn handTurn = kNoTurn);
 
 // The same from bytes in memory; `name` is used in errors and for the
 // extension fallback.
-Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name);
+Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name,
+                     PictureInfo* info = nullptr);
 
 }  // namespace mitoitin
 

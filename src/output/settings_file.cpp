@@ -24,7 +24,7 @@ namespace mitoitin {
 
 namespace {
 
-constexpr int kLineCount = 17;
+constexpr int kLineCount = 19;
 constexpr char kFileName[] = "mitoitin.dat";
 
 bool IsFolder(const std::string& path) {
@@ -134,6 +134,9 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
     case 17:
       s.logoPlacement = LooseInRangeOr(line, 0, 4, 3);
       break;
+    case 19:
+      s.noEnlarge = line == "1";
+      break;
   }
 }
 
@@ -170,6 +173,8 @@ std::string WriteSettingsText(const StoredSettings& s) {
       SingleLine(s.logoWidth),
       std::to_string(s.logoTransparency),
       std::to_string(s.logoPlacement),
+      "0",  // line 18 is the size limit's: off
+      s.noEnlarge ? "1" : "0",
   };
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

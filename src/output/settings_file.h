@@ -28,11 +28,12 @@ struct StoredSettings {
   std::string logoWidth = "300";       // Edit10
   int logoTransparency = 200;          // tb2
   int logoPlacement = 3;               // cb2
+  bool noEnlarge = false;              // "Älä suurenna", line 19
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-// The 17 lines, each ended by CR LF. Line breaks inside a text are left out,
+// The 19 lines, each ended by CR LF. Line breaks inside a text are left out,
 // as they would shift every later line.
 std::string WriteSettingsText(const StoredSettings& settings);
 

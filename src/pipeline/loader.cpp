@@ -1,6 +1,8 @@
 #include "pipeline/loader.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
@@ -35,7 +37,9 @@ double AspectRatio(Size loaded) {
   return static_cast<double>(static_cast<long double>(loaded.width) / loaded.height);
 }
 
-Size PresetSize(Size loaded, const EditSettings& settings) {
+namespace {
+
+Size PresetRule(Size loaded, const EditSettings& settings) {
   const int w = loaded.width;
   const int h = loaded.height;
   if (w == 0 || h == 0) return loaded;
@@ -58,6 +62,16 @@ Size PresetSize(Size loaded, const EditSettings& settings) {
   }
 }
 
+}  // namespace
+
+Size PresetSize(Size loaded, const EditSettings& settings) {
+  const Size size = PresetRule(loaded, settings);
+  if (settings.noEnlarge && (size.width > loaded.width || size.height > loaded.height)) {
+    return loaded;
+  }
+  return size;
+}
+
 Size PreviewSize(Size resized, double aspectRatio) {
   if (resized.width <= kPreviewWidth && resized.height <= kPreviewHeight) return resized;
   if (!IsWideAspect(aspectRatio)) {
@@ -78,15 +92,45 @@ Bitmap MakePreview(const Bitmap& shown, double aspectRatio) {
 LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings) {
   LoadedPicture picture;
   if (settings.preset == 6) {
-    picture.working = ReadPicture(path);
+    picture.working = ReadPicture(path, &picture.info);
+    ApplyTurn(picture.working, settings.turn);
     picture.original = {picture.working.width(), picture.working.height()};
   } else {
-    ResizedPicture read = ReadPictureResized(path, [&](int width, int height) {
-      const Size target = PresetSize({width, height}, settings);
-      return std::pair<int, int>(target.width, target.height);
-    });
+    ResizedPicture read = ReadPictureResized(
+        path,
+        [&](int width, int height) {
+          const Size target = PresetSize({width, height}, settings);
+          return std::pair<int, int>(target.width, target.height);
+        },
+        settings.turn);
     picture.working = std::move(read.bitmap);
     picture.original = {read.originalWidth, read.originalHeight};
+    picture.info = read.info;
+  }
+  picture.aspectRatio = AspectRatio(picture.original);
+  return picture;
+}
+
+LoadedPicture ResizeUpright(const Bitmap& upright, const PictureInfo& info,
+                            const EditSettings& settings) {
+  LoadedPicture picture;
+  picture.info = info;
+  if (settings.turn == kNoTurn && settings.preset != 6) {
+    // Resampled straight from the kept picture, without copying it first.
+    picture.original = {upright.width(), upright.height()};
+    const Size target = PresetSize(picture.original, settings);
+    RowResampler resampler(upright.width(), upright.height(), target.width, target.height);
+    std::vector<const std::uint8_t*> rows;
+    for (int y = 0; y < upright.height(); ++y) rows.push_back(upright.row(y));
+    resampler.AddRows(rows.data(), upright.height());
+    picture.working = resampler.Finish();
+  } else {
+    picture.working = Turned(upright, settings.turn);
+    picture.original = {picture.working.width(), picture.working.height()};
+    if (settings.preset != 6) {
+      const Size target = PresetSize(picture.original, settings);
+      ResampleBitmap(target.width, target.height, picture.working);
+    }
   }
   picture.aspectRatio = AspectRatio(picture.original);
   return picture;

@@ -1,0 +1,56 @@
+#ifndef MITOITIN_IMAGING_PICTURE_CORRECTION_H_
+#define MITOITIN_IMAGING_PICTURE_CORRECTION_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "imaging/bitmap.h"
+#include "imaging/colour_profile.h"
+#include "imaging/jpeg_reader.h"
+#include "imaging/orientation.h"
+
+namespace mitoitin {
+
+// What reading a picture found besides its pixels.
+struct PictureInfo {
+  int orientation = 1;  // the file's Exif orientation, 1 when it has none
+  // The description of the ICC profile the colours were read through (sRGB
+  // included); nothing without a profile, with one that was unusable or one
+  // without a description.
+  std::optional<std::string> iccDescription;
+};
+
+// What a file's metadata asks of its pixels: to be converted from its ICC
+// profile to sRGB and turned upright. A profile that does not suit the
+// pixels is ignored.
+class PictureCorrection {
+ public:
+  PictureCorrection(const std::uint8_t* data, std::size_t size);
+
+  // False when a JPEG with these samples comes out of its decoder as it is.
+  bool ChangesJpeg(bool cmyk) const;
+  // Has CMYK samples go through a CMYK profile; call after ReadHeader, also
+  // when the JPEG is decoded as it is.
+  void PrepareJpeg(JpegDecoder& decoder);
+  // Converts a picture read as RGB from an RGB profile, unless its colours
+  // came from CMYK samples, and turns it upright.
+  void Apply(Bitmap& picture);
+
+  const PictureInfo& info() const { return info_; }
+
+ private:
+  void Describe();
+  void DescribeRgbProfile();
+
+  Turn turn_;
+  std::optional<ColourProfile> profile_;
+  std::optional<ColourTransform> rgb_;
+  bool fromCmyk_ = false;
+  PictureInfo info_;
+};
+
+}  // namespace mitoitin
+
+#endif  // MITOITIN_IMAGING_PICTURE_CORRECTION_H_
