@@ -1,8 +1,10 @@
 #ifndef MITOITIN_FUZZ_METADATA_FUZZ_H_
 #define MITOITIN_FUZZ_METADATA_FUZZ_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -60,6 +62,10 @@ inline Bytes WithSegments(const Bytes& jpeg, const std::vector<std::pair<int, By
     out.insert(out.end(), body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n));
   }
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  // Past the end marker, where the decoder never looks: RunPicture's preset
+  // byte, 6 for the picture's own size, so that the time goes to the
+  // metadata rather than to resizing and rendering.
+  out.push_back(6);
   return out;
 }
 

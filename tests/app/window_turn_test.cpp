@@ -13,6 +13,7 @@
 #include "imaging/orientation.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
+#include "output/settings_file.h"
 #include "window_test_support.h"
 
 using mitoitin::Bitmap;
@@ -218,6 +219,17 @@ class WindowTurnTest : public QObject {
     show("pieni.png");
     w().cb4->setChecked(false);
     QCOMPARE(w().headerText(1), QString("Muutettu: 800 x 600"));
+  }
+
+  void neverEnlargeIsStoredAndReset() {
+    mitoitin::StoredSettings stored = w().storedSettings();
+    QVERIFY(!stored.noEnlarge);
+    stored.noEnlarge = true;
+    w().applyStoredSettings(stored);
+    QVERIFY(w().cb4->isChecked());
+    QCOMPARE(w().storedSettings(), stored);
+    Command(w(), "palautaase")->trigger();
+    QVERIFY(!w().cb4->isChecked());
   }
 };
 
