@@ -5,7 +5,9 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release test-sanitize bench fuzz fuzz-build fuzz-smoke clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps build run install package test test-release test-sanitize bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -18,6 +20,15 @@ build: deps
 
 run: build
 	./scripts/run $(BUILD_DIR)
+
+# `make install PREFIX=~/.local`; DESTDIR stages it for a package.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# dist/mitoitin_<version>_<arch>.deb
+package: build
+	rm -f dist/mitoitin_*.deb
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake
 
 test: test-release test-sanitize fuzz-smoke
 

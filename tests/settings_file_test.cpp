@@ -328,6 +328,28 @@ TEST(SettingsFolderTest, PortableWhenTheProgramFolderIsWritable) {
   EXPECT_EQ(SettingsFilePath(dir.path().string() + "/"), dir.file("mitoitin.dat"));
 }
 
+// Root can write an installed program's folder; its settings still go to the user's.
+TEST(SettingsFolderTest, UserConfigFolderForAnInstalledProgram) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "bin");
+  std::filesystem::create_directories(dir.path() / "share/applications");
+  ScopedEnv config("XDG_CONFIG_HOME", "/asetukset");
+  EXPECT_EQ(SettingsFolder(dir.file("bin")), dir.file("bin") + "/");
+  WriteFileBytes(dir.file("share/applications/mitoitin.desktop"), {1});
+  EXPECT_EQ(SettingsFolder(dir.file("bin")), "/asetukset/mitoitin/");
+  EXPECT_EQ(SettingsFolder(dir.file("bin") + "/"), "/asetukset/mitoitin/");
+}
+
+TEST(SettingsFolderTest, CreatesTheFolderForTheFirstWrite) {
+  TempDir dir;
+  const std::string folder = dir.file("config") + "/mitoitin/";
+  CreateSettingsFolder(folder);
+  CreateSettingsFolder(folder);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  WriteFileBytes(dir.file("tiedosto"), {1});
+  EXPECT_THROW(CreateSettingsFolder(dir.file("tiedosto") + "/mitoitin/"), Error);
+}
+
 TEST(SettingsFolderTest, UserConfigFolderOtherwise) {
   const std::string missing = "/ei/ole/olemassa";
   {

@@ -146,11 +146,19 @@ fs::path UserDesktopFolder() {
 std::string DesktopEntryText(const fs::path& executable) {
   const std::string program = executable.string();
   if (!IsValidUtf8(program)) Fail(executable, "polku ei ole UTF-8-muodossa");
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=Mitoitin\n"
-         "Exec=" + EscapeString(QuoteExecArgument(program), executable) + "\n"
-         "Path=" + EscapeString(executable.parent_path().string(), executable) + "\n";
+  std::string text = "[Desktop Entry]\n"
+                     "Type=Application\n"
+                     "Name=Mitoitin\n"
+                     "Exec=" + EscapeString(QuoteExecArgument(program), executable) + "\n"
+                     "Path=" + EscapeString(executable.parent_path().string(), executable) + "\n";
+  // An installed program has its icon; a build folder or a copy has none.
+  const fs::path icon =
+      (executable.parent_path().parent_path() / kInstalledIcon).lexically_normal();
+  std::error_code error;
+  if (fs::is_regular_file(icon, error)) {
+    text += "Icon=" + EscapeString(icon.string(), executable) + "\n";
+  }
+  return text;
 }
 
 fs::path CreateDesktopShortcut(const fs::path& executable, const fs::path& desktop) {

@@ -8,6 +8,9 @@ namespace mitoitin {
 
 inline constexpr char kShortcutFileName[] = "Mitoitin.desktop";
 
+// Where an installed program's icon lies, from the folder above its bin/.
+inline constexpr char kInstalledIcon[] = "share/icons/hicolor/scalable/apps/mitoitin.svg";
+
 // The user's desktop folder: XDG_DESKTOP_DIR of <configHome>/user-dirs.dirs,
 // or <home>/Desktop when the file does not name one.
 std::filesystem::path DesktopFolder(const std::filesystem::path& home,
@@ -16,8 +19,9 @@ std::filesystem::path DesktopFolder(const std::filesystem::path& home,
 // The same for the current user, from $HOME and $XDG_CONFIG_HOME.
 std::filesystem::path UserDesktopFolder();
 
-// A launcher that runs `executable` in its own folder. Throws Error when the
-// path cannot be written into a desktop entry (not UTF-8, control characters).
+// A launcher that runs `executable` in its own folder, with the program's
+// icon when it is installed beside it. Throws Error when the path cannot be
+// written into a desktop entry (not UTF-8, control characters).
 std::string DesktopEntryText(const std::filesystem::path& executable);
 
 // Writes the launcher into `desktop` (made when missing) as an executable

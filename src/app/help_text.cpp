@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include "version.h"
+
 namespace mitoitin {
 
 QString ContactLine() {
@@ -80,7 +82,8 @@ QStringList HelpLines(const QString& siteName) {
 }
 
 QString AboutText() {
-  return QStringLiteral("Versio 1.14\r\r") + ContactLine();
+  return QStringLiteral("Versio ") + QString::fromUtf8(kVersion) + QStringLiteral("\r\r") +
+         ContactLine();
 }
 
 }  // namespace mitoitin

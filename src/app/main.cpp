@@ -1,32 +1,21 @@
 #include <QApplication>
-#include <QFileInfo>
-#include <QTreeWidget>
 
 #include "app/app_resources.h"
 #include "app/box_dialogs.h"
 #include "app/full_view_window.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
+#include "app/open_picture.h"
 #include "imaging/memory_tuning.h"
 
 namespace {
 
-// For scripts: MITOITIN_OPEN=<picture> lists its folder and loads it, and
-// MITOITIN_SCREENSHOT=<png> then saves the window's picture and quits.
-// Returns true when the program is to end at once.
+// For scripts: MITOITIN_OPEN=<picture> opens it like a picture given on the
+// command line, and MITOITIN_SCREENSHOT=<png> then saves the window's picture
+// and quits. Returns true when the program is to end at once.
 bool RunScriptHook(mitoitin::TForm1& window) {
   const QString open = qEnvironmentVariable("MITOITIN_OPEN");
-  if (!open.isEmpty()) {
-    const QFileInfo picture(open);
-    window.currentFolder = picture.absolutePath();
-    window.aloita();
-    const QList<QTreeWidgetItem*> found =
-        window.tw->findItems(picture.fileName(), Qt::MatchExactly);
-    if (!found.isEmpty()) {
-      window.tw->setCurrentItem(found.front());
-      window.guarded([&window] { window.klik(); });
-    }
-  }
+  if (!open.isEmpty()) mitoitin::OpenPicture(window, open);
   const QString shot = qEnvironmentVariable("MITOITIN_SCREENSHOT");
   if (shot.isEmpty()) return false;
   QApplication::processEvents();
@@ -46,6 +35,10 @@ int main(int argc, char* argv[]) {
   mitoitin::TForm1 window(dialogs, &fullView);
   window.setHelpWindow(&help);
   window.show();
+  // The file manager's "Open with" and the menu entry's %f.
+  if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
+    mitoitin::OpenPicture(window, arguments.at(1));
+  }
   if (RunScriptHook(window)) return 0;
   return app.exec();
 }

@@ -224,6 +224,11 @@ void TForm1::kuvapalvelinClick() {
       dialogs_.inform(this, QString::fromStdString(error.what()));
     }
   }
+  try {
+    CreateSettingsFolder(folder);
+  } catch (const Error& error) {
+    throw Error(std::string("Kuvapalvelimen osoitetta ei voi tallentaa: ") + error.what());
+  }
   WriteHostAddress(folder, text.toStdString());
   if (help_ != nullptr) {
     help_->setSiteName(QString::fromStdString(HostAddressSite(ReadHostAddress(folder))));

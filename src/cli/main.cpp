@@ -1,12 +1,18 @@
 #include <clocale>
+#include <cstring>
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "imaging/error.h"
 #include "imaging/memory_tuning.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "mitoitin-cli " << mitoitin::kVersion << "\n";
+    return 0;
+  }
   mitoitin::KeepPictureMemory();
   // The user's locale orders folder listings as the window does.
   std::setlocale(LC_ALL, "");

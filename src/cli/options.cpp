@@ -192,6 +192,7 @@ std::string UsageText() {
   mitoitin-cli convert [valitsimet] KUVA|KANSIO...
   mitoitin-cli upload [valitsimet] --host OSOITE KUVA
   mitoitin-cli settings [valitsimet]
+  mitoitin-cli --version
 
 Koko ja pakkaus:
   --preset 0..6          kokovalinta (0 Huutonet 800 x 600, 1-3 leveys 600/800/1000,

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kLineCount = 19;
 constexpr char kFileName[] = "mitoitin.dat";
+constexpr char kInstalledDesktopEntry[] = "../share/applications/mitoitin.desktop";
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -202,7 +203,8 @@ bool KeepExistingLogo(StoredSettings& settings) {
 }
 
 std::string SettingsFolder(const std::string& executableDir) {
-  if (IsFolder(executableDir) && ::access(executableDir.c_str(), W_OK) == 0) {
+  if (IsFolder(executableDir) && ::access(executableDir.c_str(), W_OK) == 0 &&
+      !IsExistingFile(WithSeparator(executableDir) + kInstalledDesktopEntry)) {
     return WithSeparator(executableDir);
   }
   // Relative values are to be ignored by the base directory convention.
@@ -235,14 +237,17 @@ StoredSettings LoadSettingsFile(const std::string& path, StoredSettings current)
   return ReadSettingsText(text, std::move(current));
 }
 
+void CreateSettingsFolder(const std::string& folder) {
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error) {
+    throw Error(folder + ": " + error.message());
+  }
+}
+
 void SaveSettingsFile(const std::string& path, const StoredSettings& settings) {
   const std::string text = WriteSettingsText(settings);
   try {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code error;
-    if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error) {
-      throw Error(folder.string() + ": " + error.message());
-    }
+    CreateSettingsFolder(std::filesystem::path(path).parent_path().string());
     WriteFileAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   } catch (const Error& e) {
     throw Error(std::string("Asetusten tallennus epäonnistui! (") + e.what() + ")");

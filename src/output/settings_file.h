@@ -51,8 +51,14 @@ bool KeepExistingLogo(StoredSettings& settings);
 
 // The folder of the settings file and the files kept beside it, ending in
 // "/": `executableDir` when it is writable (a portable copy), otherwise
-// $XDG_CONFIG_HOME/mitoitin/ (by default ~/.config/mitoitin/).
+// $XDG_CONFIG_HOME/mitoitin/ (by default ~/.config/mitoitin/). An installed
+// program, its desktop entry in ../share/applications/, always takes the
+// latter: root can write /usr/bin, but nothing belongs there.
 std::string SettingsFolder(const std::string& executableDir);
+
+// Makes `folder` and its parents when missing, for whichever file is written
+// there first. Throws Error naming the folder.
+void CreateSettingsFolder(const std::string& folder);
 
 // SettingsFolder + "mitoitin.dat".
 std::string SettingsFilePath(const std::string& executableDir);

@@ -58,6 +58,22 @@ class DesktopShortcutTest : public QObject {
     QCOMPARE(info.st_mode & 0777, 0755u);
   }
 
+  // Installed as <prefix>/bin/mitoitin, the program's icon is in <prefix>/share.
+  void anInstalledProgramsLauncherHasItsIcon() {
+    QTemporaryDir dir;
+    const fs::path prefix = Path(dir) / "usr";
+    const fs::path icon = prefix / "share/icons/hicolor/scalable/apps/mitoitin.svg";
+    fs::create_directories(icon.parent_path());
+    WriteText(icon, "<svg/>");
+    QCOMPARE(DesktopEntryText(prefix / "bin/mitoitin"),
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Name=Mitoitin\n"
+             "Exec=\"" + (prefix / "bin/mitoitin").string() + "\"\n"
+             "Path=" + (prefix / "bin").string() + "\n"
+             "Icon=" + icon.string() + "\n");
+  }
+
   void creatingTwiceLeavesOneFile() {
     QTemporaryDir dir;
     const fs::path desktop = Path(dir);

@@ -421,6 +421,20 @@ class WindowCommandsTest : public QObject {
              std::string("http://kuvat.example/"));
   }
 
+  // An installed program's folder is not writable: the address goes into the
+  // user's settings folder, made on this first write.
+  void storesTheAddressInAFreshUserFolder() {
+    w().setExecutableFolder(exe_->filePath("ei-kirjoitettava"));
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", exe_->filePath("config").toUtf8());
+    dialogs_->textAnswers = {QString("http://kuvat.example")};
+    Command(w(), "kuvapalvelin")->trigger();
+    qputenv("XDG_CONFIG_HOME", config);
+    QVERIFY(dialogs_->errors.isEmpty());
+    QCOMPARE(mitoitin::ReadHostAddress(exe_->filePath("config/mitoitin").toStdString()),
+             std::string("http://kuvat.example/"));
+  }
+
   void showsHelpAboutAndMakesTheShortcut() {
     mitoitin::TForm2 help{QString()};
     w().setHelpWindow(&help);
