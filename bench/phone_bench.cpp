@@ -44,13 +44,18 @@ Bitmap Photo() {
   return picture;
 }
 
+// The segment right after the SOI marker.
 Bytes WithSegment(const Bytes& jpeg, int marker, const Bytes& body) {
-  Bytes out(jpeg.begin(), jpeg.begin() + 2);
   const std::size_t length = body.size() + 2;
-  out.insert(out.end(), {0xFF, static_cast<std::uint8_t>(marker),
-                         static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
-  out.insert(out.end(), body.begin(), body.end());
-  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  Bytes out(jpeg.size() + 2 + length);
+  out[0] = jpeg[0];
+  out[1] = jpeg[1];
+  out[2] = 0xFF;
+  out[3] = static_cast<std::uint8_t>(marker);
+  out[4] = static_cast<std::uint8_t>(length >> 8);
+  out[5] = static_cast<std::uint8_t>(length);
+  std::copy(body.begin(), body.end(), out.begin() + 6);
+  std::copy(jpeg.begin() + 2, jpeg.end(), out.begin() + 6 + static_cast<std::ptrdiff_t>(body.size()));
   return out;
 }
 

@@ -170,6 +170,9 @@ bool JpegDecoder::ReadRows(const RowPlace& place, const RowsDone& done) {
       for (JDIMENSION i = 0; i < n; ++i) rows[i] = place(static_cast<int>(first + i));
       // libjpeg may hand out fewer rows than asked for.
       n = jpeg_read_scanlines(cinfo, rows, n);
+      if (rowFilter_) {
+        for (JDIMENSION i = 0; i < n; ++i) rowFilter_(rows[i], static_cast<int>(cinfo->output_width));
+      }
     }
     if (done) done(static_cast<int>(first), static_cast<int>(n));
   }

@@ -35,6 +35,10 @@ class JpegDecoder {
   using CmykConverter =
       std::function<void(const std::uint8_t* cmyk, std::uint8_t* bgr, int width)>;
   void SetCmykConverter(CmykConverter convert) { cmykConverter_ = std::move(convert); }
+  // Runs on each row of B, G, R the decoder makes itself (not from CMYK
+  // samples) while it is still in the cache, before it is handed on.
+  using RowFilter = std::function<void(std::uint8_t* bgr, int width)>;
+  void SetRowFilter(RowFilter filter) { rowFilter_ = std::move(filter); }
 
   // `out` must already have the header's size. Refuses a picture whose data
   // ends before its last row: libjpeg would fill the rest with grey.
@@ -57,6 +61,7 @@ class JpegDecoder {
 
   std::unique_ptr<State> state_;
   CmykConverter cmykConverter_;
+  RowFilter rowFilter_;
   std::string message_;
 };
 

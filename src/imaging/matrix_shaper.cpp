@@ -69,22 +69,31 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
   const std::optional<Matrix> fromXyz = Inverse(*target);
   if (!fromXyz) return std::nullopt;
 
-  MatrixShaper shaper;
+  // Rows: linear sRGB red, green, blue; columns: linear source red, green, blue.
+  std::array<std::array<std::int32_t, 3>, 3> matrix;
   for (int r = 0; r < 3; ++r) {
+    double magnitude = 0;
     for (int c = 0; c < 3; ++c) {
       double sum = 0;
       for (int k = 0; k < 3; ++k) sum += (*fromXyz)[r][k] * (*source)[k][c];
-      // Far beyond any real pair of profiles; keeps the sums inside 32 bits.
-      if (!std::isfinite(sum) || std::fabs(sum) > 8) return std::nullopt;
-      shaper.matrix_[r][c] = Fixed(sum);
+      magnitude += std::fabs(sum);
+      matrix[r][c] = std::isfinite(sum) ? Fixed(std::clamp(sum, -4.0, 4.0)) : 0;
     }
+    // Far beyond any real pair of profiles (about 1.5); keeps every sum of
+    // shares inside 32 bits.
+    if (!std::isfinite(magnitude) || magnitude > 4) return std::nullopt;
   }
+  MatrixShaper shaper;
   for (int c = 0; c < 3; ++c) {
     const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, kCurves[c]));
     if (curve == nullptr || cmsEvalToneCurveFloat(curve, 0) != 0) return std::nullopt;
     for (int v = 0; v < 256; ++v) {
       const float linear = std::clamp(cmsEvalToneCurveFloat(curve, v / 255.0f), 0.0f, 1.0f);
-      shaper.linear_[c][v] = Fixed(linear);
+      const std::int64_t fixed = Fixed(linear);
+      // Source channel c is at byte 2 - c of a B, G, R pixel; outputs in B, G, R order.
+      for (int out = 0; out < 3; ++out) {
+        shaper.share_[2 - c][v][out] = static_cast<std::int32_t>(matrix[2 - out][c] * fixed);
+      }
     }
   }
   const auto* srgbCurve =
@@ -101,21 +110,19 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
 }
 
 void MatrixShaper::Convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const {
-  const auto& m = matrix_;
   const std::uint8_t* encode = encode_.data();
   for (std::size_t i = 0; i < pixels; ++i, in += 3, out += 3) {
-    const std::int32_t b = linear_[2][in[0]];
-    const std::int32_t g = linear_[1][in[1]];
-    const std::int32_t r = linear_[0][in[2]];
-    const auto channel = [&](int row) {
-      const std::int32_t v =
-          (m[row][0] * r + m[row][1] * g + m[row][2] * b + (kOne >> 1)) >> kFractionBits;
-      return encode[std::clamp(v, 0, kOne)];
-    };
-    const std::uint8_t red = channel(0), green = channel(1), blue = channel(2);
-    out[0] = blue;
-    out[1] = green;
-    out[2] = red;
+    const auto& b = share_[0][in[0]];
+    const auto& g = share_[1][in[1]];
+    const auto& r = share_[2][in[2]];
+    std::uint8_t result[3];
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t v = (b[k] + g[k] + r[k] + (kOne >> 1)) >> kFractionBits;
+      result[k] = encode[std::clamp(v, 0, kOne)];
+    }
+    out[0] = result[0];
+    out[1] = result[1];
+    out[2] = result[2];
   }
 }
 

@@ -24,9 +24,11 @@ class MatrixShaper {
   void Convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const;
 
  private:
-  std::array<std::array<std::int32_t, 256>, 3> linear_{};  // R, G, B -> linear, 1.14
-  std::array<std::array<std::int32_t, 3>, 3> matrix_{};    // linear sRGB from linear source
-  std::vector<std::uint8_t> encode_;                       // linear 1.14 -> sRGB 8 bits
+  // For each source channel (B, G, R) and 8-bit value, its share of the
+  // linear sRGB blue, green and red, 1.14: the curve and the matrix at once,
+  // so that a pixel costs additions and lookups only.
+  std::array<std::array<std::array<std::int32_t, 4>, 256>, 3> share_{};
+  std::vector<std::uint8_t> encode_;  // linear 1.14 -> sRGB 8 bits
 };
 
 }  // namespace mitoitin

@@ -75,19 +75,20 @@ Bitmap Turned(const Bitmap& picture, Turn turn) {
     }
     return out;
   }
-  // Output pixel (x, y) comes from source column y', row x' after mirroring.
+  // Output row y is source column y (mirrored: height - 1 - y), walked down
+  // the source rows (mirrored: up).
+  const auto stride = static_cast<std::ptrdiff_t>(picture.stride());
+  const std::ptrdiff_t step = turn.mirrorX ? -stride : stride;
   for (int y0 = 0; y0 < height; y0 += kTile) {
     for (int x0 = 0; x0 < width; x0 += kTile) {
       const int yEnd = std::min(y0 + kTile, height);
       const int xEnd = std::min(x0 + kTile, width);
+      const std::ptrdiff_t firstRow = turn.mirrorX ? width - 1 - x0 : x0;
       for (int y = y0; y < yEnd; ++y) {
-        const int column = turn.mirrorY ? height - 1 - y : y;
-        const std::uint8_t* source = picture.data() + static_cast<std::size_t>(column) * 3;
+        const std::ptrdiff_t column = turn.mirrorY ? height - 1 - y : y;
+        const std::uint8_t* from = picture.data() + firstRow * stride + column * 3;
         std::uint8_t* to = out.row(y) + static_cast<std::size_t>(x0) * 3;
-        for (int x = x0; x < xEnd; ++x, to += 3) {
-          const int row = turn.mirrorX ? width - 1 - x : x;
-          CopyPixel(source + picture.stride() * static_cast<std::size_t>(row), to);
-        }
+        for (int x = x0; x < xEnd; ++x, to += 3, from += step) CopyPixel(from, to);
       }
     }
   }

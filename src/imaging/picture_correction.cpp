@@ -31,6 +31,13 @@ void PictureCorrection::DescribeRgbProfile() {
 void PictureCorrection::PrepareJpeg(JpegDecoder& decoder) {
   fromCmyk_ = decoder.cmyk();
   DescribeRgbProfile();
+  if (!fromCmyk_ && rgb_) {
+    decoder.SetRowFilter([this](std::uint8_t* bgr, int width) {
+      rgb_->Convert(bgr, bgr, static_cast<std::size_t>(width));
+    });
+    convertedWhileDecoding_ = true;
+    return;
+  }
   if (!fromCmyk_ || !profile_) return;
   const PixelLayout layout =
       decoder.invertedCmyk() ? PixelLayout::kInvertedCmyk : PixelLayout::kCmyk;
@@ -44,7 +51,7 @@ void PictureCorrection::PrepareJpeg(JpegDecoder& decoder) {
 }
 
 void PictureCorrection::Apply(Bitmap& picture) {
-  if (!fromCmyk_ && rgb_) rgb_->ConvertPicture(picture);
+  if (!fromCmyk_ && !convertedWhileDecoding_ && rgb_) rgb_->ConvertPicture(picture);
   DescribeRgbProfile();
   ApplyTurn(picture, turn_);
 }

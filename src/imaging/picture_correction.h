@@ -31,8 +31,9 @@ class PictureCorrection {
 
   // False when a JPEG with these samples comes out of its decoder as it is.
   bool ChangesJpeg(bool cmyk) const;
-  // Has CMYK samples go through a CMYK profile; call after ReadHeader, also
-  // when the JPEG is decoded as it is.
+  // Has the decoder convert its rows from the profile as it makes them (CMYK
+  // samples through a CMYK one); call after ReadHeader, also when the JPEG is
+  // decoded as it is. The decoder must not outlive this.
   void PrepareJpeg(JpegDecoder& decoder);
   // Converts a picture read as RGB from an RGB profile, unless its colours
   // came from CMYK samples, and turns it upright.
@@ -48,6 +49,7 @@ class PictureCorrection {
   std::optional<ColourProfile> profile_;
   std::optional<ColourTransform> rgb_;
   bool fromCmyk_ = false;
+  bool convertedWhileDecoding_ = false;
   PictureInfo info_;
 };
 
