@@ -286,6 +286,7 @@ class TForm1 : public QMainWindow {
   bool closing_ = false;
   // The shown picture as read, upright, before the hand turn and the preset.
   std::optional<Bitmap> upright_;
+  QString uprightPath_;
   PictureInfo uprightInfo_;
   Turn handTurn_;
   std::optional<Bitmap> working_;

@@ -66,7 +66,8 @@ bool TForm1::valitsekuva(const QString& listName) {
     upright_ = std::move(upright);
     uprightInfo_ = info;
     // The turn by hand belongs to the picture it was made on.
-    if (listName != loadedName_) handTurn_ = kNoTurn;
+    if (path != uprightPath_) handTurn_ = kNoTurn;
+    uprightPath_ = path;
     loadedName_ = listName;
   }
   showUpright();

@@ -148,6 +148,14 @@ class WindowTurnTest : public QObject {
     QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 640 x 480"));
     show("a.png");
     QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 800 x 600"));
+    // A picture of the same name in another folder is another picture.
+    run("kaannaoikealle");
+    QTemporaryDir other;
+    QVERIFY(WritePicture(other.path() + "/a.png", 800, 600));
+    ListFolder(w(), other.path() + "/");
+    show("a.png");
+    QCOMPARE(w().handTurn(), mitoitin::kNoTurn);
+    QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 800 x 600"));
   }
 
   // The picture kept in memory is turned: the file is not read again.
