@@ -86,9 +86,9 @@ Bitmap Turned(const Bitmap& picture, Turn turn) {
       const std::ptrdiff_t firstRow = turn.mirrorX ? width - 1 - x0 : x0;
       for (int y = y0; y < yEnd; ++y) {
         const std::ptrdiff_t column = turn.mirrorY ? height - 1 - y : y;
-        const std::uint8_t* from = picture.data() + firstRow * stride + column * 3;
+        std::ptrdiff_t from = firstRow * stride + column * 3;
         std::uint8_t* to = out.row(y) + static_cast<std::size_t>(x0) * 3;
-        for (int x = x0; x < xEnd; ++x, to += 3, from += step) CopyPixel(from, to);
+        for (int x = x0; x < xEnd; ++x, to += 3, from += step) CopyPixel(picture.data() + from, to);
       }
     }
   }
