@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/orientation.h"
 #include "imaging/picture_reader.h"
+#include "pipeline/loader.h"
 
 namespace mitoitin {
 namespace {
@@ -100,6 +104,26 @@ void BM_DecodePicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodePicture)
+    ->ArgName("plain0_tagged1_profiled2_both3")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
+
+// What a click does: read, correct and resize to the first preset. The plain
+// JPEG streams into the resampler; the others are read whole.
+void BM_LoadPicture(benchmark::State& state) {
+  const Bytes& jpeg = PhotoJpeg(static_cast<Kind>(state.range(0)));
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("mitoitin-phone-bench-" + std::to_string(state.range(0)) + ".jpg"))
+          .string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                              static_cast<std::streamsize>(jpeg.size()));
+  for (auto _ : state) {
+    LoadedPicture picture = LoadPicture(path, EditSettings{});
+    benchmark::DoNotOptimize(picture.working.data());
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadPicture)
     ->ArgName("plain0_tagged1_profiled2_both3")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond);

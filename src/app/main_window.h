@@ -249,8 +249,8 @@ class TForm1 : public QMainWindow {
   void buildMenus();
   void addTurnCommands();
   void turnBy(Turn turn);
-  // The shown picture from upright_: turned by hand, resized, previewed.
-  void showUpright();
+  // The shown picture from stored_: resized, turned, previewed.
+  void showStored();
   void buildCommandMenus();
   void setUploadLabel(const QString& text, const QColor& colour);
   std::string settingsFolder() const;
@@ -284,10 +284,11 @@ class TForm1 : public QMainWindow {
   bool busy_ = false;
   // Set when the window closes; a running command stops at its next check.
   bool closing_ = false;
-  // The shown picture as read, upright, before the hand turn and the preset.
-  std::optional<Bitmap> upright_;
-  QString uprightPath_;
-  PictureInfo uprightInfo_;
+  // The shown picture as read, in sRGB but as stored: its automatic turn
+  // (storedInfo_) and the hand turn come after the preset.
+  std::optional<Bitmap> stored_;
+  QString storedPath_;
+  PictureInfo storedInfo_;
   Turn handTurn_;
   std::optional<Bitmap> working_;
   Bitmap image1o_;

@@ -62,24 +62,24 @@ bool TForm1::valitsekuva(const QString& listName) {
     if (!working_) working_.emplace();
 
     PictureInfo info;
-    Bitmap upright = ReadPicture(path.toStdString(), &info);
-    upright_ = std::move(upright);
-    uprightInfo_ = info;
+    Bitmap stored = ReadStoredPicture(path.toStdString(), info);
+    stored_ = std::move(stored);
+    storedInfo_ = info;
     // The turn by hand belongs to the picture it was made on.
-    if (path != uprightPath_) handTurn_ = kNoTurn;
-    uprightPath_ = path;
+    if (path != storedPath_) handTurn_ = kNoTurn;
+    storedPath_ = path;
     loadedName_ = listName;
   }
-  showUpright();
+  showStored();
   return true;
 }
 
-void TForm1::showUpright() {
+void TForm1::showStored() {
   image1->hide();
   Size original;
   {
     BusyCursor busy;
-    LoadedPicture loaded = ResizeUpright(*upright_, uprightInfo_, sizeSettings());
+    LoadedPicture loaded = ResizeStored(*stored_, storedInfo_, sizeSettings());
     *working_ = std::move(loaded.working);
     original = loaded.original;
     aspectRatio = loaded.aspectRatio;
@@ -136,13 +136,13 @@ void TForm1::turnRight() { turnBy(kTurnRight); }
 void TForm1::mirrorHorizontally() { turnBy(kMirrorHorizontal); }
 void TForm1::mirrorVertically() { turnBy(kMirrorVertical); }
 
-// From the picture kept upright in memory: a turn never reads the file again.
+// From the picture kept in memory: a turn never reads the file again.
 void TForm1::turnBy(Turn turn) {
-  if (busy_ || !pictureLoaded || !upright_) return;
+  if (busy_ || !pictureLoaded || !stored_) return;
   handTurn_ = Then(handTurn_, turn);
   Button1->setEnabled(false);
   Button4->setEnabled(false);
-  showUpright();
+  showStored();
 }
 
 void TForm1::pakkaa() {

@@ -14,10 +14,6 @@ PictureCorrection::PictureCorrection(const std::uint8_t* data, std::size_t size)
   if (profile_) rgb_ = ColourTransform::ToSrgb(*profile_, PixelLayout::kBgr);
 }
 
-bool PictureCorrection::ChangesJpeg(bool cmyk) const {
-  return turn_ != kNoTurn || (cmyk ? profile_ && profile_->isCmyk() : rgb_.has_value());
-}
-
 void PictureCorrection::Describe() {
   if (!profile_->description().empty()) info_.iccDescription = profile_->description();
 }
@@ -50,10 +46,9 @@ void PictureCorrection::PrepareJpeg(JpegDecoder& decoder) {
   Describe();
 }
 
-void PictureCorrection::Apply(Bitmap& picture) {
+void PictureCorrection::ApplyColour(Bitmap& picture) {
   if (!fromCmyk_ && !convertedWhileDecoding_ && rgb_) rgb_->ConvertPicture(picture);
   DescribeRgbProfile();
-  ApplyTurn(picture, turn_);
 }
 
 }  // namespace mitoitin

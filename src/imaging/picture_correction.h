@@ -24,20 +24,20 @@ struct PictureInfo {
 
 // What a file's metadata asks of its pixels: to be converted from its ICC
 // profile to sRGB and turned upright. A profile that does not suit the
-// pixels is ignored.
+// pixels is ignored. The turn is left to the caller, who may resize first.
 class PictureCorrection {
  public:
   PictureCorrection(const std::uint8_t* data, std::size_t size);
 
-  // False when a JPEG with these samples comes out of its decoder as it is.
-  bool ChangesJpeg(bool cmyk) const;
+  // What turns the picture upright.
+  Turn turn() const { return turn_; }
   // Has the decoder convert its rows from the profile as it makes them (CMYK
   // samples through a CMYK one); call after ReadHeader, also when the JPEG is
   // decoded as it is. The decoder must not outlive this.
   void PrepareJpeg(JpegDecoder& decoder);
-  // Converts a picture read as RGB from an RGB profile, unless its colours
-  // came from CMYK samples, and turns it upright.
-  void Apply(Bitmap& picture);
+  // Converts a picture read as RGB from an RGB profile, unless the decoder
+  // did or its colours came from CMYK samples; leaves it as stored.
+  void ApplyColour(Bitmap& picture);
 
   const PictureInfo& info() const { return info_; }
 

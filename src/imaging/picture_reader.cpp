@@ -108,8 +108,9 @@ Bitmap NewPicture(const std::string& file, long long width, long long height) {
 
 namespace {
 
-Bitmap DecodeCorrected(const std::uint8_t* data, std::size_t size, const std::string& name,
-                       PictureCorrection& correction) {
+// The picture in sRGB, as stored: not yet turned upright.
+Bitmap DecodeStored(const std::uint8_t* data, std::size_t size, const std::string& name,
+                    PictureCorrection& correction) {
   if (size == 0) throw ReadError(name, "tiedosto on tyhjä");
   Reader reader = ReaderForContent(data, size);
   if (reader == nullptr) reader = ReaderForExtension(name);
@@ -119,8 +120,12 @@ Bitmap DecodeCorrected(const std::uint8_t* data, std::size_t size, const std::st
           ? formats::ReadJpegPrepared(
                 data, size, name, [&](JpegDecoder& decoder) { correction.PrepareJpeg(decoder); })
           : reader(data, size, name);
-  correction.Apply(picture);
+  correction.ApplyColour(picture);
   return picture;
+}
+
+std::pair<int, int> TurnedSize(int width, int height, Turn turn) {
+  return turn.transpose ? std::pair<int, int>(height, width) : std::pair<int, int>(width, height);
 }
 
 }  // namespace
@@ -128,7 +133,8 @@ Bitmap DecodeCorrected(const std::uint8_t* data, std::size_t size, const std::st
 Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name,
                      PictureInfo* info) {
   PictureCorrection correction(data, size);
-  Bitmap picture = DecodeCorrected(data, size, name, correction);
+  Bitmap picture = DecodeStored(data, size, name, correction);
+  ApplyTurn(picture, correction.turn());
   if (info != nullptr) *info = correction.info();
   return picture;
 }
@@ -181,44 +187,55 @@ Bitmap ReadPicture(const std::string& path, PictureInfo* info) {
   return DecodePicture(file.data.get(), file.size, path, info);
 }
 
+Bitmap ReadStoredPicture(const std::string& path, PictureInfo& info) {
+  const FileBytes file = ReadWholeFile(path);
+  PictureCorrection correction(file.data.get(), file.size);
+  Bitmap picture = DecodeStored(file.data.get(), file.size, path, correction);
+  info = correction.info();
+  return picture;
+}
+
 ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize,
                                   Turn handTurn) {
   const FileBytes file = ReadWholeFile(path);
   ResizedPicture picture;
   PictureCorrection correction(file.data.get(), file.size);
+  const Turn turn = Then(correction.turn(), handTurn);
   if (ReaderForContent(file.data.get(), file.size) == formats::ReadJpeg) {
     JpegDecoder decoder(file.data.get(), file.size);
     if (!decoder.ReadHeader()) throw ReadError(path, formats::Damaged(decoder.message()));
     formats::CheckPictureSize(path, decoder.width(), decoder.height());
-    // A picture to be turned or converted is corrected whole before the
-    // size rule sees it.
-    const bool streamed = !correction.ChangesJpeg(decoder.cmyk()) && handTurn == kNoTurn;
-    const std::pair<int, int> size =
-        streamed ? newSize(decoder.width(), decoder.height()) : std::pair<int, int>(-1, -1);
+    const std::pair<int, int> upright = TurnedSize(decoder.width(), decoder.height(), turn);
+    const std::pair<int, int> size = newSize(upright.first, upright.second);
     // A size the resampler refuses is refused after the whole picture is
     // read, as ReadPicture and ResampleBitmap would do it.
-    if (streamed && ResamplerTakes(size)) {
+    if (ResamplerTakes(size)) {
       correction.PrepareJpeg(decoder);
-      RowResampler resampler(decoder.width(), decoder.height(), size.first, size.second);
+      const std::pair<int, int> stored = TurnedSize(size.first, size.second, turn);
+      RowResampler resampler(decoder.width(), decoder.height(), stored.first, stored.second);
       if (!decoder.DecodeRows([&](const std::uint8_t* const* rows, int count) {
             resampler.AddRows(rows, count);
           })) {
         throw ReadError(path, formats::Damaged(decoder.message()));
       }
       picture.bitmap = resampler.Finish();
-      picture.originalWidth = decoder.width();
-      picture.originalHeight = decoder.height();
+      ApplyTurn(picture.bitmap, turn);
+      picture.originalWidth = upright.first;
+      picture.originalHeight = upright.second;
       picture.info = correction.info();
       return picture;
     }
   }
-  picture.bitmap = DecodeCorrected(file.data.get(), file.size, path, correction);
-  ApplyTurn(picture.bitmap, handTurn);
+  picture.bitmap = DecodeStored(file.data.get(), file.size, path, correction);
   picture.info = correction.info();
-  picture.originalWidth = picture.bitmap.width();
-  picture.originalHeight = picture.bitmap.height();
-  const std::pair<int, int> size = newSize(picture.originalWidth, picture.originalHeight);
-  ResampleBitmap(size.first, size.second, picture.bitmap);
+  const std::pair<int, int> upright =
+      TurnedSize(picture.bitmap.width(), picture.bitmap.height(), turn);
+  picture.originalWidth = upright.first;
+  picture.originalHeight = upright.second;
+  const std::pair<int, int> size = newSize(upright.first, upright.second);
+  const std::pair<int, int> stored = TurnedSize(size.first, size.second, turn);
+  ResampleBitmap(stored.first, stored.second, picture.bitmap);
+  ApplyTurn(picture.bitmap, turn);
   return picture;
 }
 

@@ -33,15 +33,20 @@ struct ResizedPicture {
 };
 
 // ReadPicture and then ResampleBitmap to the size `newSize` gives for the
-// picture's own width and height: the same pixels and the same errors. A JPEG
-// goes through the resampler as it is decoded and is never held whole, unless
-// it is to be turned or its colours converted.
+// picture's own (upright) width and height: the same pixels and the same
+// errors, except that a picture to be turned is resized as stored and turned
+// after, which costs a turn of the small result only. A JPEG goes through the
+// resampler as it is decoded and is never held whole.
 // `handTurn` comes after the automatic turn, before the size rule.
 using NewSizeRule = std::function<std::pair<int, int>(int width, int height)>;
 ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize,
                                   Turn handTurn = kNoTurn);
 
-// The same from bytes in memory; `name` is used in errors and for the
+// The picture in sRGB but as stored, not yet turned; UprightTurn of
+// info.orientation turns it upright.
+Bitmap ReadStoredPicture(const std::string& path, PictureInfo& info);
+
+// The same as ReadPicture from bytes in memory; `name` is used in errors and for the
 // extension fallback.
 Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name,
                      PictureInfo* info = nullptr);

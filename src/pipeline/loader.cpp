@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/orientation.h"
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"
@@ -111,26 +112,28 @@ LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings)
   return picture;
 }
 
-LoadedPicture ResizeUpright(const Bitmap& upright, const PictureInfo& info,
-                            const EditSettings& settings) {
+LoadedPicture ResizeStored(const Bitmap& stored, const PictureInfo& info,
+                           const EditSettings& settings) {
   LoadedPicture picture;
   picture.info = info;
-  if (settings.turn == kNoTurn && settings.preset != 6) {
-    // Resampled straight from the kept picture, without copying it first.
-    picture.original = {upright.width(), upright.height()};
-    const Size target = PresetSize(picture.original, settings);
-    RowResampler resampler(upright.width(), upright.height(), target.width, target.height);
-    std::vector<const std::uint8_t*> rows;
-    for (int y = 0; y < upright.height(); ++y) rows.push_back(upright.row(y));
-    resampler.AddRows(rows.data(), upright.height());
-    picture.working = resampler.Finish();
-  } else {
-    picture.working = Turned(upright, settings.turn);
+  const Turn turn = Then(UprightTurn(info.orientation), settings.turn);
+  if (settings.preset == 6) {
+    picture.working = Turned(stored, turn);
     picture.original = {picture.working.width(), picture.working.height()};
-    if (settings.preset != 6) {
-      const Size target = PresetSize(picture.original, settings);
-      ResampleBitmap(target.width, target.height, picture.working);
-    }
+  } else {
+    // Resized as stored, straight from the kept picture, then turned: as
+    // ReadPictureResized does it.
+    picture.original = turn.transpose ? Size{stored.height(), stored.width()}
+                                      : Size{stored.width(), stored.height()};
+    const Size target = PresetSize(picture.original, settings);
+    RowResampler resampler(stored.width(), stored.height(),
+                           turn.transpose ? target.height : target.width,
+                           turn.transpose ? target.width : target.height);
+    std::vector<const std::uint8_t*> rows;
+    for (int y = 0; y < stored.height(); ++y) rows.push_back(stored.row(y));
+    resampler.AddRows(rows.data(), stored.height());
+    picture.working = resampler.Finish();
+    ApplyTurn(picture.working, turn);
   }
   picture.aspectRatio = AspectRatio(picture.original);
   return picture;

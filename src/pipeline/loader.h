@@ -39,13 +39,15 @@ struct LoadedPicture {
   PictureInfo info;
 };
 
-// Reads `path`, turns it by hand and resizes it by the preset. Throws ReadError.
+// Reads `path`, turns it upright and by hand and resizes it by the preset.
+// Throws ReadError.
 LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings);
 
-// The same from a picture already read upright, which is left as it is: the
-// window keeps it so that turning by hand needs no second decode.
-LoadedPicture ResizeUpright(const Bitmap& upright, const PictureInfo& info,
-                            const EditSettings& settings);
+// The same from a picture already read as stored (ReadStoredPicture), which
+// is left as it is: the window keeps it so that turning by hand needs no
+// second decode.
+LoadedPicture ResizeStored(const Bitmap& stored, const PictureInfo& info,
+                           const EditSettings& settings);
 
 }  // namespace mitoitin
 
