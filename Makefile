@@ -55,7 +55,7 @@ fuzz: fuzz-build
 	for f in fuzz/*_fuzz.cpp; do \
 	  t=$$(basename $$f .cpp); \
 	  mkdir -p fuzz/corpus-work/$$t fuzz/corpus-work/artifacts/$$t || exit 1; \
-	  $(FUZZ_DIR)/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(FUZZ_DIR)/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=4096 \
 	    -malloc_limit_mb=4096 -max_len=16384 -artifact_prefix=fuzz/corpus-work/artifacts/$$t/ \
 	    fuzz/corpus-work/$$t fuzz/corpus/$$t || exit 1; \
 	done

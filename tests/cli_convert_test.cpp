@@ -12,6 +12,7 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
+#include "phone_format_fixtures.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -82,6 +83,35 @@ TEST_F(CliConvert, ConvertsAFolderAndReportsTheDamagedPicture) {
     EXPECT_GT(result.width(), 0) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(out.path() / "muok_c.jpg"));
+}
+
+TEST_F(CliConvert, ListsAndConvertsPhoneFormats) {
+  const TempDir phone;
+  testing::HeifSource heif;
+  heif.width = 64;
+  heif.height = 48;
+  heif.pixel = [](int x, int) {
+    return testing::Rgba{static_cast<std::uint8_t>(x * 4), 90, 40, 255};
+  };
+  testing::WriteFileBytes(phone.file("e.HEIC"), testing::EncodeHeif(heif));
+  heif.codec = heif_compression_AV1;
+  testing::WriteFileBytes(phone.file("f.avif"), testing::EncodeHeif(heif));
+  testing::WriteFileBytes(phone.file("g.webp"), testing::EncodeWebpLossless(64, 48, heif.pixel));
+  testing::WriteFileBytes(phone.file("h.txt"), {'x'});
+
+  const RunResult r = RunCli("convert --json --jobs 1 --out-dir " + Quote(out.path().string()) +
+                                 " " + Quote(phone.path().string()),
+                             in);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::size_t pos = 0;
+  for (const char* name : {"e.HEIC", "f.avif", "g.webp"}) {
+    const std::size_t at = r.out.find(std::string(name) + "\",\"output\"", pos);
+    ASSERT_NE(at, std::string::npos) << name << " in\n" << r.out;
+    EXPECT_NE(r.out.find("\"original\":[64,48],\"resized\":[800,600]", at), std::string::npos)
+        << r.out;
+    pos = at;
+  }
+  EXPECT_NE(r.err.find("Muunnettu 3, ohitettu 0, epäonnistui 0"), std::string::npos) << r.err;
 }
 
 TEST_F(CliConvert, ExistingFilesAreKeptWithoutOverwrite) {

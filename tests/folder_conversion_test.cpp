@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ struct Log {
         line += " " + std::to_string(r.picture->result.jpeg.size()) + " bytes";
       }
       if (!r.error.empty()) line += " error";
+      if (r.sameNameAs) line += " same name as " + Name(*r.sameNameAs);
       events.push_back(line);
     };
     return c;
@@ -221,7 +224,7 @@ TEST_F(FolderConversionTest, UnwritableOutputIsReportedAndTheRunGoesOn) {
 }
 
 // Several jobs must give the very files and reports one job gives, also when
-// two pictures map to one output name and the later one replaces the earlier.
+// two pictures map to one output name: the later one is skipped unasked.
 TEST_F(FolderConversionTest, JobsDoNotChangeFilesOrReports) {
   for (int i = 0; i < 6; ++i) AddJpeg("kuva" + std::to_string(i) + ".jpg", 10 + i);
   AddJpeg("talo.jpg", 1);
@@ -253,12 +256,94 @@ TEST_F(FolderConversionTest, JobsDoNotChangeFilesOrReports) {
 
   const Run one = run(1);
   ASSERT_EQ(one.files.size(), 7u);
-  EXPECT_EQ(std::count(one.events.begin(), one.events.end(), "ask muok_talo.jpg"), 1);
+  EXPECT_EQ(std::count(one.events.begin(), one.events.end(), "ask muok_talo.jpg"), 0);
+  EXPECT_EQ(std::count(one.events.begin(), one.events.end(),
+                       "report 8 talo.png skipped muok_talo.jpg same name as talo.jpg"),
+            1);
   for (const int jobs : {2, 4}) {
     const Run many = run(jobs);
     EXPECT_EQ(many.events, one.events) << jobs << " jobs";
     EXPECT_TRUE(many.files == one.files) << jobs << " jobs";
   }
+}
+
+// In the pictures' own folder without a prefix, x.bmp's result is named
+// x.jpg like x.jpg's own: x.jpg is skipped, and x.bmp's result replaces it
+// only when the user allows it, whatever the jobs.
+TEST_F(FolderConversionTest, SecondPictureWithTheSameOutputNameIsSkipped) {
+  AddPng("x.bmp", 4);  // PNG bytes: the content picks the reader
+  AddJpeg("x.jpg", 5);
+  const std::vector<std::uint8_t> original = ReadFileBytes(picture("x.jpg"));
+  for (const bool overwrite : {false, true}) {
+    std::vector<std::vector<std::string>> runs;
+    for (const int jobs : {1, 2}) {
+      WriteFileBytes(picture("x.jpg"), original);
+      ConversionRequest request = Request();
+      request.naming = NamingSettings{"", false, ""};
+      request.onError = ErrorPolicy::kContinue;
+      request.jobs = jobs;
+      Log log;
+      log.overwrite = overwrite;
+      const ConversionSummary summary = ConvertPictures(request, log.Callbacks());
+      EXPECT_EQ(summary.skipped, overwrite ? 1 : 2) << jobs;
+      EXPECT_EQ(summary.converted, overwrite ? 1 : 0) << jobs;
+      EXPECT_NE(std::find(log.events.begin(), log.events.end(),
+                          "report 1 x.jpg skipped x.jpg same name as x.bmp"),
+                log.events.end());
+      EXPECT_EQ(ReadFileBytes(picture("x.jpg")) == original, !overwrite) << jobs;
+      runs.push_back(log.events);
+    }
+    EXPECT_EQ(runs[0], runs[1]) << "overwrite " << overwrite;
+  }
+}
+
+// a.png's result is pa.jpg, a picture of the run: pa.jpg is converted from
+// its original into ppa.jpg before a.png's result replaces it.
+TEST_F(FolderConversionTest, NoPictureIsReplacedBeforeItIsRead) {
+  AddPng("a.png", 6);
+  AddJpeg("pa.jpg", 7);
+  const std::vector<std::uint8_t> original = ReadFileBytes(picture("pa.jpg"));
+  TempDir alone;
+  WriteFileBytes(alone.file("pa.jpg"), original);
+  ConversionRequest reference = Request();
+  reference.pictures = {alone.file("pa.jpg")};
+  reference.naming = NamingSettings{"p", false, ""};
+  ConvertPictures(reference, {});
+  const std::vector<std::uint8_t> expected = ReadFileBytes(alone.file("ppa.jpg"));
+
+  std::vector<std::vector<std::string>> runs;
+  for (const int jobs : {1, 2}) {
+    WriteFileBytes(picture("pa.jpg"), original);
+    std::filesystem::remove(picture("ppa.jpg"));
+    ConversionRequest request = Request();
+    request.naming = NamingSettings{"p", false, ""};
+    request.jobs = jobs;
+    Log log;
+    EXPECT_EQ(ConvertPictures(request, log.Callbacks()).converted, 2);
+    EXPECT_EQ(ReadFileBytes(picture("ppa.jpg")), expected) << jobs << " jobs";
+    EXPECT_NE(ReadFileBytes(picture("pa.jpg")), original) << jobs << " jobs";
+    runs.push_back(log.events);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[0].front(), "progress 0/2 pa.jpg");
+}
+
+TEST(PlanConversionTest, ChainsOfReplacedPicturesAndSharedNames) {
+  TempDir dir;
+  for (const char* name : {"a.png", "pa.jpg", "ppa.jpg", "b.gif", "b.tif"}) {
+    WriteFileBytes(dir.file(name), {1});
+  }
+  const std::vector<std::string> pictures = {dir.file("a.png"), dir.file("b.gif"),
+                                             dir.path().string() + "/./b.tif", dir.file("pa.jpg"),
+                                             dir.file("ppa.jpg")};
+  const std::vector<PlannedPicture> plan = PlanConversion(pictures, NamingSettings{"p", false, ""});
+  std::vector<std::size_t> order;
+  for (const PlannedPicture& step : plan) order.push_back(step.index);
+  EXPECT_EQ(order, (std::vector<std::size_t>{4, 3, 0, 1, 2}));
+  EXPECT_EQ(plan[2].outputPath, dir.file("pa.jpg"));
+  EXPECT_FALSE(plan[3].sameNameAs);
+  EXPECT_EQ(plan[4].sameNameAs, std::optional<std::size_t>(1));
+  EXPECT_EQ(SameNameText("b.gif"), "Ohitettu: sama tallennusnimi kuin b.gif");
 }
 
 // Several jobs start on the largest files, here the ones after the damaged

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "imaging/error.h"
+#include "imaging/jpeg_codec.h"
 #include "imaging/picture_reader.h"
+#include "imaging/png_writer.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -88,6 +92,44 @@ TEST(Loader, LoadsAndResizesBySamplePictures) {
   const LoadedPicture q = LoadPicture(testing::SamplePath("ruutu.bmp"), s);
   EXPECT_EQ(q.working.width(), 600);
   EXPECT_EQ(q.original, p.original);
+}
+
+// 5000 x 1 at 800 wide would be 800 x 0, which only the JPEG encoder
+// noticed; a JPEG is refused before it is decoded.
+TEST(Loader, PictureThatWouldShrinkToNothingIsRefused) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    int preset;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"pitka.png", 5000, 1, 0, "5000 x 1 pienenisi kokoon 800 x 0"},
+      {"pitka.jpg", 5000, 1, 2, "5000 x 1 pienenisi kokoon 800 x 0"},
+      {"korkea.png", 1, 5000, 0, "1 x 5000 pienenisi kokoon 0 x 600"},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    const Bitmap picture = testing::SolidBitmap(c.width, c.height, 10, 20, 30);
+    const std::string path = dir.file(c.name);
+    if (std::string(c.name).ends_with(".png")) {
+      WritePng(picture, path);
+    } else {
+      testing::WriteFileBytes(path, EncodeJpeg(picture, 90));
+    }
+    EditSettings s;
+    s.preset = c.preset;
+    try {
+      LoadPicture(path, s);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const ReadError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Kuvaa ei voi lukea: " + path + ": kuva on liian kapea tai matala: " + c.why);
+    }
+    s.preset = 6;
+    EXPECT_EQ(LoadPicture(path, s).working.width(), c.width) << c.name;
+  }
 }
 
 TEST(Loader, MissingFileIsAReadError) {

@@ -34,7 +34,7 @@ TEST(OutputFileNameTest, PrefixBaseNameAndLowerCaseJpg) {
 }
 
 TEST(IsValidPrefixTest, AcceptsEverythingButTheForbiddenCharacters) {
-  for (const char* prefix : {"", "muok_", "my pics.", "äö-123", " ", "\t\x01", "(1)~&%#!@"}) {
+  for (const char* prefix : {"", "muok_", "my pics.", "äö-123", " ", "(1)~&%#!@"}) {
     EXPECT_TRUE(IsValidPrefix(prefix)) << prefix;
   }
   const std::string forbidden = "\"'*+/:;<=>?[\\]|";
@@ -44,6 +44,16 @@ TEST(IsValidPrefixTest, AcceptsEverythingButTheForbiddenCharacters) {
     EXPECT_FALSE(IsValidPrefix("kuva" + std::string(1, c) + "_")) << c;
   }
   EXPECT_FALSE(IsValidPrefix("a:b"));
+}
+
+// A NUL would cut every output name short at it; other control characters
+// make names no one can type.
+TEST(IsValidPrefixTest, RefusesControlCharacters) {
+  for (const std::string& prefix :
+       {std::string("a\0b", 3), std::string(1, '\0'), std::string("\t"), std::string("x\x01"),
+        std::string("\n"), std::string("\r"), std::string("\x1b[2J"), std::string("\x7f")}) {
+    EXPECT_FALSE(IsValidPrefix(prefix)) << ::testing::PrintToString(prefix);
+  }
 }
 
 TEST(OutputFolderTest, TargetFolderOnlyWhenSwitchedOnAndExisting) {

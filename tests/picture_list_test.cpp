@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <locale>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "imaging/picture_extensions.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -29,20 +29,40 @@ TEST(PictureIconTest, ByExtensionInAnyCase) {
       {"a.jpg", 1},  {"a.JPEG", 1}, {"a.Bmp", 2},     {"scan.TIFF", 3}, {"a.tif", 3},
       {"a.png", 4},  {"a.GIF", 4},  {"a.txt", 0},     {"photo.jpg.bak", 0},
       {"jpg", 0},    {"a.jp", 0},   {"a.jpg.png", 4}, {"a.", 0},
+      {"IMG_1.HEIC", 4}, {"a.heif", 4}, {"a.Avif", 4}, {"a.webp", 4}, {"a.WebP", 4},
+      {"a.heics", 0}, {"a.web", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(PictureIcon(c.name), c.icon) << c.name;
 }
 
+// The open dialog's patterns and the picture list come from one list.
+TEST(PictureExtensionsTest, PatternsAndListAgree) {
+  EXPECT_EQ(PictureNamePatterns(),
+            "*.jpg *.jpeg *.bmp *.tif *.tiff *.png *.gif *.heic *.heif *.avif *.webp");
+  for (const PictureExtension& known : kPictureExtensions) {
+    const std::string name = "kuva" + std::string(known.extension);
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(FormatForName(name), known.format) << name;
+    EXPECT_EQ(FormatForName(upper), known.format) << upper;
+    EXPECT_NE(PictureIcon(upper), 0) << upper;
+  }
+  EXPECT_EQ(FormatForName("kuva.jpg.txt"), std::nullopt);
+  EXPECT_EQ(FormatForName("heic"), std::nullopt);
+}
+
 TEST(ListPicturesTest, ListsPictureFilesOnlySorted) {
   TempDir dir;
-  for (const char* name : {"b.JPG", "A.png", "c.txt", ".hidden.jpg", "photo.jpg.bak", "scan.TIFF"}) {
+  for (const char* name : {"b.JPG", "A.png", "c.txt", ".hidden.jpg", "photo.jpg.bak", "scan.TIFF",
+                           "c.HEIC", "d.avif", "e.webp"}) {
     WriteFileBytes(dir.file(name), {0});
   }
   std::filesystem::create_directory(dir.file("d.jpg"));
   // Read-only files are listed like any other.
   chmod(dir.file("scan.TIFF").c_str(), 0444);
 
-  const std::vector<std::string> expected = {"A.png", "b.JPG", "scan.TIFF"};
+  const std::vector<std::string> expected = {"A.png", "b.JPG", "c.HEIC", "d.avif", "e.webp",
+                                             "scan.TIFF"};
   EXPECT_EQ(ListPictures(dir.path().string()), expected);
   EXPECT_EQ(ListPictures(dir.path().string() + "/"), expected);
 }
@@ -66,45 +86,21 @@ class ScopedLocaleEnv {
   std::optional<std::string> saved_;
 };
 
-bool HasLocale(const char* name) {
-  try {
-    std::locale locale(name);
-    return true;
-  } catch (const std::runtime_error&) {
-    return false;
+// Letters before case, and å, ä, ö after z, in any locale the system has or
+// lacks.
+TEST(ListPicturesOrderTest, FinnishOrderWhateverTheLocale) {
+  TempDir dir;
+  for (const char* name : {"b.jpg", "ö.jpg", "a.jpg", "B.jpg", "Ä.jpg", "z.jpg", "A.jpg", "å.jpg"}) {
+    WriteFileBytes(dir.file(name), {0});
   }
-}
-
-class ListPicturesOrderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : {"b.jpg", "a.jpg", "B.jpg", "A.jpg"}) WriteFileBytes(dir_.file(name), {0});
-  }
-  TempDir dir_;
-};
-
-TEST_F(ListPicturesOrderTest, ByteOrderInTheCLocaleAndForAnUnknownLocale) {
-  const std::vector<std::string> byteOrder = {"A.jpg", "B.jpg", "a.jpg", "b.jpg"};
-  for (const char* locale : {"C", "C.UTF-8", "xx_XX.ei-ole"}) {
+  const std::vector<std::string> finnish = {"a.jpg", "A.jpg", "b.jpg", "B.jpg",
+                                            "z.jpg", "å.jpg", "Ä.jpg", "ö.jpg"};
+  for (const char* locale : {"C", "C.UTF-8", "en_US.UTF-8", "xx_XX.ei-ole"}) {
     ScopedLocaleEnv env(locale);
-    EXPECT_EQ(ListPictures(dir_.path().string()), byteOrder) << locale;
+    std::setlocale(LC_ALL, "");
+    EXPECT_EQ(ListPictures(dir.path().string()), finnish) << locale;
   }
-}
-
-TEST_F(ListPicturesOrderTest, FollowsTheUserLocale) {
-  const char* locale = HasLocale("fi_FI.UTF-8") ? "fi_FI.UTF-8"
-                       : HasLocale("en_US.UTF-8") ? "en_US.UTF-8"
-                                                  : nullptr;
-  if (locale == nullptr) GTEST_SKIP() << "no fi_FI.UTF-8 or en_US.UTF-8 locale installed";
-  ScopedLocaleEnv env(locale);
-  const std::vector<std::string> listed = ListPictures(dir_.path().string());
-  ASSERT_EQ(listed.size(), 4u);
-  // Letters before case: both a's come before both b's, and case still
-  // separates them.
-  EXPECT_EQ(std::tolower(listed[0][0]), 'a');
-  EXPECT_EQ(std::tolower(listed[1][0]), 'a');
-  EXPECT_NE(listed[0], listed[1]);
-  EXPECT_EQ(std::tolower(listed[2][0]), 'b');
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(ListPicturesTest, SymlinkToAPictureIsListedButNotOneToAFolder) {

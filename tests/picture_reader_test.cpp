@@ -1,5 +1,7 @@
 #include "imaging/picture_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +74,47 @@ TEST(PictureReaderTest, FilesThatAreNotThereOrEmpty) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadErrorText(c.path), "Kuvaa ei voi lukea: " + c.path + ": " + c.reason);
+  }
+}
+
+// Opening a FIFO for reading waits for a writer; the reader must refuse it
+// before that, as it refuses a device.
+TEST(PictureReaderTest, FifoIsRefusedWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir.file("putki.jpg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const bool resized : {false, true}) {
+    std::string error;
+    const bool ended = testing::EndsWithin(
+        [&] {
+          try {
+            if (resized) {
+              ReadPictureResized(fifo, [](int w, int h) { return std::pair(w, h); });
+            } else {
+              ReadPicture(fifo);
+            }
+          } catch (const ReadError& e) {
+            error = e.what();
+          }
+        },
+        std::chrono::seconds(5), fifo);
+    EXPECT_TRUE(ended) << "resized " << resized;
+    EXPECT_EQ(error, "Kuvaa ei voi lukea: " + fifo + ": ei ole tavallinen tiedosto");
+  }
+}
+
+// A name from a folder listing may hold any byte but "/": the message must
+// show all of it and steer no terminal.
+TEST(PictureReaderTest, ErrorTextsAreNeverCutAtANul) {
+  EXPECT_STREQ(ReadError(std::string("a\0b.jpg", 7), "syy").what(), "Kuvaa ei voi lukea: a?b.jpg: syy");
+  TempDir dir;
+  const std::string name = dir.file("rivi\nvaihto\x1b[2J.jpg");
+  try {
+    ReadPicture(name);
+    FAIL() << "no error";
+  } catch (const ReadError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Kuvaa ei voi lukea: " + dir.file("rivi?vaihto?[2J.jpg") + ": tiedostoa ei löydy");
   }
 }
 

@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "output/temporary_files.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -211,6 +217,118 @@ TEST(WriteFileAtomicallyTest, MissingFolderFailsWithThePathAndReason) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), path + ": No such file or directory");
+  }
+}
+
+// Runs `check` in a child process as the user nobody and gives its exit
+// status; -1 when the child could not become nobody.
+int ExitStatusAsNobody(const std::function<int()>& check) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+        ::setresuid(65534, 65534, 65534) != 0) {
+      ::_exit(255);
+    }
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Renaming over a 0444 file needs only the folder's permission; the save
+// must refuse it as a plain write would.
+TEST(WriteFileAtomicallyTest, WriteProtectedFileIsNotReplaced) {
+  TempDir dir;
+  const std::string path = dir.file("kuva.jpg");
+  WriteFileBytes(path, kOriginal);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    // The owner's own file, and another's file in a folder open to all.
+    const std::string own = dir.file("oma.jpg");
+    WriteFileBytes(own, kOriginal);
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0444), 0);
+    for (const std::string& target : {path, own}) {
+      const int status = ExitStatusAsNobody([&] {
+        try {
+          Talleta(kNewJpeg, target, [](const std::string&) { return true; });
+          return 1;
+        } catch (const SaveError& e) {
+          const std::string expected =
+              "Kuvan tallennus epäonnistui! (" + target + ": Permission denied)";
+          return std::string(e.what()) == expected ? 0 : 2;
+        }
+      });
+      ASSERT_NE(status, -1) << "cannot run as nobody";
+      EXPECT_EQ(status, 0) << target << (status == 1 ? ": replaced" : ": other error");
+      EXPECT_EQ(ReadFileBytes(target), kOriginal);
+    }
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"kuva.jpg", "oma.jpg"}));
+    // Root may write any file: the file is replaced and keeps its mode.
+    Talleta(kNewJpeg, path, [](const std::string&) { return true; });
+    EXPECT_EQ(ReadFileBytes(path), kNewJpeg);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+  } else {
+    EXPECT_THROW(Talleta(kNewJpeg, path, [](const std::string&) { return true; }), SaveError);
+    EXPECT_EQ(ReadFileBytes(path), kOriginal);
+  }
+}
+
+TEST(TalletaTest, DanglingLinkCountsAsAnExistingFile) {
+  TempDir dir;
+  const std::string path = dir.file("kuva.jpg");
+  std::filesystem::create_symlink(dir.file("ei-ole.jpg"), path);
+  QuestionLog log;
+  EXPECT_EQ(Talleta(kNewJpeg, path, log.Question()), SaveOutcome::kSkipped);
+  EXPECT_EQ(log.asked, std::vector<std::string>{path});
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ei-ole.jpg")));
+
+  // Replacing it replaces the link, never writing through it.
+  log.answer = true;
+  EXPECT_EQ(Talleta(kNewJpeg, path, log.Question()), SaveOutcome::kSaved);
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadFileBytes(path), kNewJpeg);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ei-ole.jpg")));
+}
+
+bool HasTemporary(const std::filesystem::path& folder) {
+  for (const std::string& name : Entries(folder)) {
+    if (name.ends_with(".tmp")) return true;
+  }
+  return false;
+}
+
+// The program stopped in the middle of a long save leaves nothing behind
+// and still ends by the signal.
+TEST(WriteFileAtomicallyTest, SignalsRemoveTheTemporaryFile) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    TempDir dir;
+    const std::string path = dir.file("iso.bin");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      RemoveTemporaryFilesOnSignals();
+      const std::vector<std::uint8_t> big(std::size_t{1} << 28, 0x5A);
+      WriteFileAtomically(path, big.data(), big.size());
+      ::_exit(0);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool seen = false;
+    while (!(seen = HasTemporary(dir.path())) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << "no temporary file seen";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before the signal";
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{});
   }
 }
 

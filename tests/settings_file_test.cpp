@@ -1,6 +1,7 @@
 #include "output/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -163,6 +164,34 @@ TEST(ReadSettingsTextTest, EachLineByItsRule) {
   }
 }
 
+// Line 18: the size limit in kt, "0" for off. Anything else the limit field
+// would refuse turns the limit off, and a file of 17 lines leaves it off.
+TEST(ReadSettingsTextTest, SizeLimitLine) {
+  StoredSettings limited = Base();
+  limited.maxKilobytes = 250;
+  const std::vector<std::string> lines = SplitCrLf(WriteSettingsText(limited));
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[17], "250");
+  EXPECT_EQ(ReadSettingsText(WriteSettingsText(limited), StoredSettings{}), limited);
+
+  const std::pair<const char*, int> cases[] = {
+      {"0", 0},      {"1", 1},    {"100000", 100000}, {"100001", 0}, {"-5", 0},
+      {"abc", 0},    {"", 0},     {"12kt", 0},        {"99999999999", 0},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::vector<std::string> changed = lines;
+    changed[17] = text;
+    EXPECT_EQ(ReadSettingsText(JoinLines(changed, "\r\n"), StoredSettings{}).maxKilobytes, expected)
+        << "\"" << text << "\"";
+  }
+
+  const std::vector<std::string> old(lines.begin(), lines.begin() + 17);
+  StoredSettings read = ReadSettingsText(JoinLines(old, "\r\n"), StoredSettings{});
+  EXPECT_EQ(read.maxKilobytes, 0);
+  read.maxKilobytes = 250;
+  EXPECT_EQ(read, limited);
+}
+
 TEST(ReadSettingsTextTest, TargetFolderOnlyWhenItExists) {
   TempDir dir;
   const std::string folder = dir.path().string() + "/";
@@ -245,6 +274,78 @@ TEST(ReadSettingsTextTest, WindowsTextIsConvertedToUtf8) {
   const StoredSettings utf8 = ReadSettingsText(JoinLines(lines, "\r\n"), Base());
   EXPECT_EQ(utf8.text, "Myydään €");
   EXPECT_EQ(utf8.namePrefix, "å_");
+}
+
+// A NUL in a stored folder once sent every result into one truncated name.
+TEST(ReadSettingsTextTest, ControlCharactersMakeATextLineBad) {
+  TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  const std::vector<std::string> baseLines = SplitCrLf(WriteSettingsText(Base()));
+  for (const std::string& bad : {std::string(1, '\0') + "x", std::string("\x01"), std::string("\t"),
+                                std::string("\x1b[2J"), std::string("\x7f"), std::string("a\rb")}) {
+    std::vector<std::string> lines = baseLines;
+    lines[0] = folder + bad;
+    lines[7] = "p" + bad;
+    lines[8] = "teksti" + bad;
+    lines[13] = dir.file("logo.png") + bad;
+    const StoredSettings read = ReadSettingsText(JoinLines(lines, "\r\n"), Base());
+    EXPECT_EQ(read, Base()) << ::testing::PrintToString(bad);
+  }
+}
+
+// Line 9 once took half a minute and half a gigabyte per picture.
+TEST(ReadSettingsTextTest, OverlongLinesAreIgnoredAndTheTextIsCutToItsField) {
+  std::vector<std::string> lines = SplitCrLf(WriteSettingsText(Base()));
+  lines[1] = std::string(4096, '7');
+  lines[8] = std::string(4097, 'x');
+  lines[13] = "/" + std::string(5000, 'a');
+  StoredSettings expected = Base();
+  expected.customWidth = "1200";  // 4 KiB is still a line: a huge number
+  for (const char* ending : {"\r\n", "\n"}) {
+    EXPECT_EQ(ReadSettingsText(JoinLines(lines, ending), Base()), expected) << ending[0];
+  }
+
+  // Characters, not bytes: 21 two-byte letters leave 20.
+  lines = SplitCrLf(WriteSettingsText(Base()));
+  std::string twentyOne;
+  for (int i = 0; i < 21; ++i) twentyOne += "ä";
+  lines[8] = twentyOne;
+  EXPECT_EQ(ReadSettingsText(JoinLines(lines, "\r\n"), Base()).text, twentyOne.substr(0, 40));
+  lines[8] = "12345678901234567890";
+  EXPECT_EQ(ReadSettingsText(JoinLines(lines, "\r\n"), Base()).text, lines[8]);
+  // A Windows-1252 text is cut after its conversion.
+  lines[8] = std::string(25, '\xe4');
+  EXPECT_EQ(ReadSettingsText(JoinLines(lines, "\r\n"), Base()).text, twentyOne.substr(0, 40));
+}
+
+TEST(SettingsFileTest, HugeLineIsSkippedAndTheLinesAfterItStillCount) {
+  TempDir dir;
+  std::vector<std::string> lines = SplitCrLf(WriteSettingsText(Base()));
+  lines[8] = std::string(10 << 20, 'x');
+  lines[16] = "0";
+  const std::string text = JoinLines(lines, "\r\n") + std::string(1 << 20, 'y');
+  WriteFileBytes(dir.file("mitoitin.dat"), std::vector<std::uint8_t>(text.begin(), text.end()));
+  StoredSettings expected = Base();
+  expected.logoPlacement = 0;
+  EXPECT_EQ(LoadSettingsFile(dir.file("mitoitin.dat"), Base()), expected);
+}
+
+TEST(SettingsFileTest, FifoIsRefusedWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir.file("mitoitin.dat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::string error;
+  const bool ended = testing::EndsWithin(
+      [&] {
+        try {
+          LoadSettingsFile(fifo, Base());
+        } catch (const Error& e) {
+          error = e.what();
+        }
+      },
+      std::chrono::seconds(5), fifo);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(error, "Asetustiedostoa ei voi lukea: " + fifo + ": ei ole tavallinen tiedosto");
 }
 
 TEST(IsValidUtf8Test, RejectsWhatIsNotWellFormed) {

@@ -1,8 +1,11 @@
 #include "test_support.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -26,6 +29,17 @@ TempDir::~TempDir() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
+}
+
+bool EndsWithin(const std::function<void()>& action, std::chrono::seconds limit,
+                const std::string& fifo) {
+  std::future<void> done = std::async(std::launch::async, action);
+  if (done.wait_for(limit) == std::future_status::ready) return true;
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  return false;
 }
 
 Bitmap RandomBitmap(int width, int height, std::uint32_t seed) {

@@ -1,8 +1,10 @@
 #ifndef MITOITIN_TESTS_TEST_SUPPORT_H_
 #define MITOITIN_TESTS_TEST_SUPPORT_H_
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ Bitmap SolidBitmap(int width, int height, std::uint8_t b, std::uint8_t g, std::u
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Runs `action` on a thread and tells whether it ended within `limit`. A
+// reader still waiting on the FIFO `fifo` then is let go (it sees an empty
+// stream), so that the test itself always ends.
+bool EndsWithin(const std::function<void()>& action, std::chrono::seconds limit,
+                const std::string& fifo);
 
 std::string SourceDir();
 std::string SamplePath(const std::string& name);  // samples/<name>

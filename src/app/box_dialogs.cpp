@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app/message_boxes.h"
+#include "imaging/picture_extensions.h"
 
 namespace mitoitin {
 
@@ -26,18 +27,23 @@ void BoxDialogs::showError(QWidget* parent, const QString& text) {
   ShowMessageBox(parent, text, MessageKind::Error, kOkButton);
 }
 
-std::optional<QString> BoxDialogs::chooseFolder(QWidget* parent, const QString& title) {
+std::optional<QString> BoxDialogs::chooseFolder(QWidget* parent, const QString& title,
+                                               const QString& start) {
   const QString folder =
-      QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly);
+      QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return std::nullopt;
   return folder;
+}
+
+QString PictureFilter() {
+  return QString::fromUtf8("Kaikki (" + PictureNamePatterns() + ")");
 }
 
 std::optional<QString> BoxDialogs::choosePicture(QWidget* parent, const QString& initial) {
   // Qt's own dialog matches the patterns in any letter case, as the picture
   // list does; a native one may not.
   const QString file =
-      QFileDialog::getOpenFileName(parent, QString(), initial, QString::fromUtf8(kPictureFilter),
+      QFileDialog::getOpenFileName(parent, QString(), initial, PictureFilter(),
                                    nullptr, QFileDialog::DontUseNativeDialog);
   if (file.isEmpty()) return std::nullopt;
   return file;

@@ -14,15 +14,15 @@ class BoxDialogs : public Dialogs {
   std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& initial) override;
   void showError(QWidget* parent, const QString& text) override;
-  std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                      const QString& start) override;
   std::optional<QString> choosePicture(QWidget* parent, const QString& initial) override;
   std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
 };
 
 // The one filter of the open-picture dialog, in the form Qt parses: blanks
-// between the patterns.
-inline constexpr char kPictureFilter[] =
-    "Kaikki (*.jpg *.jpeg *.bmp *.tif *.tiff *.png *.gif)";
+// between the patterns of the picture extension list.
+QString PictureFilter();
 
 }  // namespace mitoitin
 

@@ -17,6 +17,7 @@
 #include "app/help_text.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
+#include "output/conversion_plan.h"
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/settings_file.h"
@@ -100,7 +101,8 @@ void TForm1::Tallennakuva() {
 
 void TForm1::valitsekansio() {
   if (busy_) return;
-  const std::optional<QString> chosen = dialogs_.chooseFolder(this, "Valitse kansio");
+  const std::optional<QString> chosen =
+      dialogs_.chooseFolder(this, "Valitse kansio", shownPictureFolder());
   if (!chosen) return;
   QString folder = *chosen;
   folder.replace('\\', '/');
@@ -126,9 +128,10 @@ void TForm1::tkuvannimiClick() {
   }
 }
 
-// Each picture goes through the loader, the renderer and the save as by hand.
-// Events are let through after each one; closing the window ends the run
-// there, between two complete saves.
+// Each picture goes through the loader, the renderer and the save as by hand,
+// in the order the core plans for any run: no picture replaced before it has
+// been read, one picture per output name. Events are let through after each
+// one; closing the window ends the run there, between two complete saves.
 void TForm1::Muutahakemistonkaikkikuvat1Click() {
   if (busy_) return;
   if (tw->topLevelItemCount() == 0) {
@@ -140,25 +143,47 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
     return;
   }
   QStringList names;
-  for (int i = 0; i < tw->topLevelItemCount(); ++i) names << tw->topLevelItem(i)->text(0);
+  std::vector<std::string> paths;
+  const QString folder = currentFolder.endsWith('/') ? currentFolder : currentFolder + '/';
+  for (int i = 0; i < tw->topLevelItemCount(); ++i) {
+    names << tw->topLevelItem(i)->text(0);
+    paths.push_back((folder + names.back()).toStdString());
+  }
+  const std::vector<PlannedPicture> plan = PlanConversion(
+      paths, NamingSettings{namePrefix.toStdString(), cb1->isChecked(), e2->text().toStdString()});
   // The folder's pictures are converted as they are stored, the shown one too.
   handTurn_ = kNoTurn;
 
   const QPointer<TForm1> alive(this);
   const BusyScope busy(this);
   bool lastSaved = false;
-  for (qsizetype i = 0; i < names.size(); ++i) {
+  for (std::size_t step = 0; step < plan.size(); ++step) {
+    const QString& name = names[static_cast<qsizetype>(plan[step].index)];
     const QString progress =
-        QString("Muunnetaan %1/%2: %3").arg(i + 1).arg(names.size()).arg(names[i]);
+        QString("Muunnetaan %1/%2: %3").arg(step + 1).arg(names.size()).arg(name);
     setStatus(progress, StatusLook::Plain);
     sb1->repaint();
+    lastSaved = false;
+    if (const std::optional<std::size_t> first = plan[step].sameNameAs) {
+      dialogs_.inform(this, QString::fromStdString(
+                                SameNameText(names[static_cast<qsizetype>(*first)].toStdString())));
+      if (!alive || closing_) return;
+      continue;
+    }
     // A file gone since the listing has nothing to save; the shown picture
     // is another one.
-    lastSaved = false;
-    if (!valitsekuva(names[i])) continue;
+    bool loaded = false;
+    try {
+      loaded = valitsekuva(name);
+    } catch (...) {
+      // The run ends here; the loader's "Odota.." would stay for good.
+      setStatus("Valmis..", StatusLook::Plain);
+      throw;
+    }
+    if (!loaded) continue;
     setStatus(progress, StatusLook::Plain);
     pakkaa();
-    lastSaved = talleta(names[i]);
+    lastSaved = talleta(name);
     QCoreApplication::processEvents();
     if (!alive || closing_) return;
   }
@@ -194,6 +219,7 @@ void TForm1::palautaaseClick() {
   tkirkkaus->setValue(0);
   tkontrasti->setValue(0);
   tvaloisuus->setValue(0);
+  resetSizeLimit();
   // Sliders already at 0 fire nothing, but their fields may hold typed values.
   varit();
   sw->setFocus();

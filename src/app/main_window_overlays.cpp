@@ -60,7 +60,8 @@ void TForm1::Color1Change(int index) {
 }
 
 void TForm1::Avaakuva() {
-  if (const std::optional<QString> path = dialogs_.choosePicture(this, Edit9->text())) {
+  const QString initial = Edit9->text().isEmpty() ? shownPictureFolder() : Edit9->text();
+  if (const std::optional<QString> path = dialogs_.choosePicture(this, initial)) {
     Avaaskuva(*path);
   }
 }
@@ -68,7 +69,7 @@ void TForm1::Avaakuva() {
 // Everything is read and scaled before anything changes, so a logo that
 // cannot be used leaves the previous one in place.
 void TForm1::Avaaskuva(const QString& path) {
-  Bitmap original = ReadPicture(path.toStdString());
+  Bitmap original = ReadPictureWithAlpha(path.toStdString());
   Bitmap scaled = ScaleLogo(original, StrToInt(Std(Edit10)));
   Edit9->setText(path);
   logoSourceWidth = original.width();

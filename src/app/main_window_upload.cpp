@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
@@ -53,11 +54,11 @@ void TForm1::setUploadLabel(const QString& text, const QColor& colour) {
   Label1->setText(text);
 }
 
-// The wait for the answer lets events through: the user may re-render or
-// close the window meanwhile. The picture sent is the one rendered here, and
-// a closed window is left alone.
+// The wait for the answer lets events through and every other command runs
+// meanwhile: the picture sent is the one rendered here, and a closed window
+// is left alone.
 void TForm1::Laheta() {
-  if (busy_) return;
+  if (busy_ || uploading_) return;
   std::string base;
   try {
     base = RequireHostAddress(ReadHostAddress(settingsFolder()));
@@ -67,7 +68,11 @@ void TForm1::Laheta() {
   }
 
   const QPointer<TForm1> alive(this);
-  const BusyScope busy(this);
+  uploading_ = true;
+  closing_ = false;
+  const auto waited = qScopeGuard([alive] {
+    if (alive) alive->uploading_ = false;
+  });
   const SendButtonScope sendButton(Button4, Button1);
   setUploadLabel("Odota..", kWaiting);
   pakkaa();

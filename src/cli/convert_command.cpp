@@ -10,11 +10,13 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/settings_defaults.h"
+#include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
 #include "output/folder_conversion.h"
 #include "output/settings_file.h"
 #include "pipeline/placement.h"
+#include "pipeline/quality_search.h"
 
 namespace mitoitin::cli {
 
@@ -49,7 +51,7 @@ std::vector<std::string> CollectPictures(const std::vector<std::string>& paths) 
 std::unique_ptr<Bitmap> LoadLogo(const EditSettings& s) {
   if (s.logoPath.empty()) return nullptr;
   if (!LogoFileExists(s.logoPath)) throw UsageError("--logo: tiedostoa ei löydy: " + s.logoPath);
-  return std::make_unique<Bitmap>(ScaleLogo(ReadPicture(s.logoPath), s.logoWidth));
+  return std::make_unique<Bitmap>(ScaleLogo(ReadPictureWithAlpha(s.logoPath), s.logoWidth));
 }
 
 void SaveStages(const std::string& folder, const PictureReport& report) {
@@ -70,20 +72,29 @@ void PrintReport(const Options& o, const PictureReport& r) {
               std::to_string(p.loaded.working.height()) + "]";
       line += ",\"bytes\":" + std::to_string(p.result.jpeg.size());
       line += ",\"kilobytes\":" + std::to_string(p.result.kilobytes);
+      line += ",\"quality\":" + std::to_string(p.result.quality);
       line += ",\"orientation\":" + std::to_string(p.loaded.info.orientation);
       const std::optional<std::string>& icc = p.loaded.info.iccDescription;
       line += ",\"icc\":" + (icc ? JsonString(*icc) : std::string("null"));
     }
     if (r.outcome == PictureOutcome::kSkipped) line += ",\"skipped\":true";
+    if (r.sameNameAs) line += ",\"same_name_as\":" + JsonString(*r.sameNameAs);
     if (r.outcome == PictureOutcome::kFailed) line += ",\"error\":" + JsonString(r.error);
     std::cout << line << "}\n";
   } else if (r.outcome == PictureOutcome::kConverted) {
     const ProcessedPicture& p = *r.picture;
-    std::cout << r.source << " -> " << r.outputPath << " (" << p.loaded.working.width() << " x "
-              << p.loaded.working.height() << ", " << p.result.kilobytes << " kt)\n";
+    std::cout << PrintableText(r.source) << " -> " << PrintableText(r.outputPath) << " ("
+              << p.loaded.working.width() << " x " << p.loaded.working.height() << ", "
+              << p.result.kilobytes << " kt)\n";
   }
-  if (r.outcome == PictureOutcome::kSkipped) {
-    std::cerr << "Ohitettu, tiedosto on jo olemassa: " << r.outputPath << "\n";
+  if (r.picture != nullptr && !r.picture->result.fits) {
+    std::cerr << PrintableText(r.source) << ": " << DoesNotFitText(o.settings.maxKilobytes) << "\n";
+  }
+  if (r.sameNameAs) {
+    std::cerr << PrintableText(r.source) << ": " << PrintableText(SameNameText(*r.sameNameAs))
+              << "\n";
+  } else if (r.outcome == PictureOutcome::kSkipped) {
+    std::cerr << "Ohitettu, tiedosto on jo olemassa: " << PrintableText(r.outputPath) << "\n";
   } else if (r.outcome == PictureOutcome::kFailed) {
     std::cerr << r.error << "\n";
   }
@@ -119,14 +130,16 @@ int RunConvert(const Options& o) {
 
   const bool terminal = isatty(STDERR_FILENO) != 0;
   ConversionCallbacks callbacks;
-  callbacks.progress = [&](std::size_t index, std::size_t count, const std::string& source) {
-    if (terminal) std::cerr << "[" << index + 1 << "/" << count << "] " << source << "\n";
+  callbacks.progress = [&](std::size_t step, std::size_t count, const std::string& source) {
+    if (terminal) {
+      std::cerr << "[" << step + 1 << "/" << count << "] " << PrintableText(source) << "\n";
+    }
   };
   callbacks.mayOverwrite = [&](const std::string&) { return o.overwrite; };
-  callbacks.report = [&](const PictureReport& report) {
-    if (!o.saveStages.empty() && report.picture != nullptr) SaveStages(o.saveStages, report);
-    PrintReport(o, report);
-  };
+  if (!o.saveStages.empty()) {
+    callbacks.alsoSave = [&](const PictureReport& report) { SaveStages(o.saveStages, report); };
+  }
+  callbacks.report = [&](const PictureReport& report) { PrintReport(o, report); };
 
   const ConversionSummary summary = ConvertPictures(request, callbacks);
   std::cerr << "Muunnettu " << summary.converted << ", ohitettu " << summary.skipped

@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "imaging/error.h"
 #include "imaging/memory_tuning.h"
+#include "output/temporary_files.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   mitoitin::KeepPictureMemory();
-  // The user's locale orders folder listings as the window does.
+  mitoitin::RemoveTemporaryFilesOnSignals();
+  // System messages in the user's language, as the window gives them.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   using namespace mitoitin::cli;

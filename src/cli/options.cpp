@@ -83,8 +83,8 @@ Options ParseOptions(int argc, char** argv) {
       {"--text-y", true},        {"--text-transparency", true}, {"--logo", true},
       {"--logo-width", true},    {"--logo-position", true},  {"--logo-x", true},
       {"--logo-y", true},        {"--logo-transparency", true}, {"--settings", true},
-      {"--jobs", true},          {"--host", true},           {"--rotate", true},
-      {"--flip", true},          {"--no-enlarge", false},
+      {"--jobs", true},          {"--host", true},           {"--max-kilobytes", true},
+      {"--rotate", true},        {"--flip", true},           {"--no-enlarge", false},
   };
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -120,6 +120,16 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (!o.settingsFile.empty()) ApplySettingsFile(o.settingsFile, o);
 
+  const auto isGiven = [&given](const char* name) {
+    for (const auto& entry : given) {
+      if (entry.first == name) return true;
+    }
+    return false;
+  };
+  if (isGiven("--quality") && isGiven("--max-kilobytes")) {
+    throw UsageError("--quality ja --max-kilobytes eivät käy yhdessä");
+  }
+
   EditSettings& s = o.settings;
   Turn rotate;
   Turn flip;
@@ -127,8 +137,12 @@ Options ParseOptions(int argc, char** argv) {
     if (option == "--preset") s.preset = ParseNumber(option, value, 0, 6);
     else if (option == "--width") s.customWidth = ParseNumber(option, value, 1, kMaxPictureSide);
     else if (option == "--height") s.customHeight = ParseNumber(option, value, 1, kMaxPictureSide);
-    else if (option == "--quality") s.quality = ParseNumber(option, value, 0, 100);
-    else if (option == "--brightness") s.brightness = ParseNumber(option, value, -255, 255);
+    else if (option == "--quality") {
+      s.quality = ParseNumber(option, value, 0, 100);
+      s.maxKilobytes = 0;  // over a settings file's limit
+    } else if (option == "--max-kilobytes") {
+      s.maxKilobytes = ParseNumber(option, value, 1, kMaxKilobytesLimit);
+    } else if (option == "--brightness") s.brightness = ParseNumber(option, value, -255, 255);
     else if (option == "--contrast") s.contrast = ParseNumber(option, value, -255, 255);
     else if (option == "--lightness") s.lightness = ParseNumber(option, value, -255, 255);
     else if (option == "--prefix") {
@@ -201,6 +215,7 @@ Koko ja pakkaus:
   --height N             valinnainen korkeus (oletus 500)
   --no-enlarge           ei suurenna kuvaa yli sen oman koon
   --quality 0..100       JPEG-laatu (oletus 90)
+  --max-kilobytes N      enintään N kt (1..100000): paras laatu, joka mahtuu
   --brightness, --contrast, --lightness -255..255   värisäädöt (oletus 0)
 Kääntäminen:
   --rotate 90|180|270    käännä myötäpäivään

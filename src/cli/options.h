@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "output/settings_file.h"
 #include "pipeline/edit_settings.h"
 
 namespace mitoitin::cli {
@@ -27,6 +28,9 @@ struct Options {
   int jobs = 1;
   std::string host;
   std::string settingsFile;
+  // What the settings file held, or the window's initial values: the base of
+  // what the settings command writes.
+  StoredSettings stored;
   bool typedTextPosition = false;
   bool typedLogoPosition = false;
   std::vector<std::string> paths;

@@ -1,5 +1,6 @@
 #include "cli/settings_defaults.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,8 @@
 namespace mitoitin::cli {
 
 namespace {
+
+constexpr int kMinLogoWidth = 20;
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -25,12 +28,14 @@ void ApplySettingsFile(const std::string& path, Options& o) {
   StoredSettings stored = LoadSettingsFile(path, StoredSettings{});
   RaiseZeroQuality(stored);
   KeepExistingLogo(stored);
+  o.stored = stored;
 
   EditSettings& s = o.settings;
   s.preset = stored.preset;
   s.customWidth = ParseIntLoose(stored.customWidth);
   s.customHeight = ParseIntLoose(stored.customHeight);
   s.quality = stored.quality;
+  s.maxKilobytes = stored.maxKilobytes;
   s.noEnlarge = stored.noEnlarge;
   o.prefix = stored.namePrefix;
   if (stored.useTargetFolder && IsFolder(stored.targetFolder)) o.outDir = stored.targetFolder;
@@ -46,15 +51,18 @@ void ApplySettingsFile(const std::string& path, Options& o) {
   s.textTransparency = stored.textTransparency;
 
   s.logoPath = stored.logoPath;
-  s.logoWidth = ParseIntLoose(stored.logoWidth);
+  // The window's field takes no less; a width that is no number is read as 0.
+  s.logoWidth = std::max(kMinLogoWidth, TryStrToInt(stored.logoWidth).value_or(300));
   s.logoTransparency = stored.logoTransparency;
   s.logoPlacement = stored.logoPlacement;
 }
 
 StoredSettings ToStoredSettings(const Options& o) {
   const EditSettings& s = o.settings;
-  StoredSettings stored;
-  if (!o.outDir.empty()) {
+  StoredSettings stored = o.stored;
+  // A stored folder stays as it was, also one switched off or gone.
+  const bool storedFolder = stored.useTargetFolder && o.outDir == stored.targetFolder;
+  if (!o.outDir.empty() && !storedFolder) {
     stored.targetFolder = o.outDir;
     if (stored.targetFolder.back() != '/') stored.targetFolder += '/';
     stored.useTargetFolder = true;
@@ -64,6 +72,7 @@ StoredSettings ToStoredSettings(const Options& o) {
   stored.customHeight = std::to_string(s.customHeight);
   stored.preset = s.preset;
   stored.quality = s.quality;
+  stored.maxKilobytes = s.maxKilobytes;
   stored.noEnlarge = s.noEnlarge;
   stored.namePrefix = o.prefix;
   stored.text = s.text;

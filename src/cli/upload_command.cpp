@@ -9,6 +9,7 @@
 #include "output/settings_file.h"
 #include "pipeline/picture_job.h"
 #include "pipeline/placement.h"
+#include "pipeline/quality_search.h"
 #include "upload/host_address.h"
 #include "upload/http_upload.h"
 
@@ -36,11 +37,16 @@ int RunUpload(const Options& o, int argc, char** argv) {
   }
   std::unique_ptr<Bitmap> logo;
   if (LogoFileExists(o.settings.logoPath)) {
-    logo = std::make_unique<Bitmap>(ScaleLogo(ReadPicture(o.settings.logoPath), o.settings.logoWidth));
+    logo = std::make_unique<Bitmap>(
+        ScaleLogo(ReadPictureWithAlpha(o.settings.logoPath), o.settings.logoWidth));
   }
   const ProcessedPicture picture =
       ProcessPicture(o.paths.front(), o.settings, logo.get(),
                      OverlayChoices{o.typedTextPosition, o.typedLogoPosition});
+  if (!picture.result.fits) {
+    std::cerr << PrintableText(o.paths.front()) << ": " << DoesNotFitText(o.settings.maxKilobytes)
+              << "\n";
+  }
   UploadOutcome outcome;
   try {
     outcome = UploadJpeg(picture.result.jpeg, host);

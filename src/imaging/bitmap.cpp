@@ -1,5 +1,6 @@
 #include "imaging/bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,6 +23,10 @@ Bitmap::Bitmap(const Bitmap& other)
     pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(byte_size());
     std::memcpy(pixels_.get(), other.pixels_.get(), byte_size());
   }
+  if (other.alpha_ != nullptr) {
+    AddAlpha();
+    std::memcpy(alpha_.get(), other.alpha_.get(), AlphaBytes());
+  }
 }
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
@@ -37,7 +42,8 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
       height_(other.height_),
       stride_(other.stride_),
       transparent_(other.transparent_),
-      pixels_(std::move(other.pixels_)) {
+      pixels_(std::move(other.pixels_)),
+      alpha_(std::move(other.alpha_)) {
   other.width_ = other.height_ = 0;
   other.stride_ = 0;
 }
@@ -49,10 +55,17 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     stride_ = other.stride_;
     transparent_ = other.transparent_;
     pixels_ = std::move(other.pixels_);
+    alpha_ = std::move(other.alpha_);
     other.width_ = other.height_ = 0;
     other.stride_ = 0;
   }
   return *this;
+}
+
+void Bitmap::AddAlpha() {
+  // At least one byte, so that even an empty bitmap shows that it has alpha.
+  alpha_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(AlphaBytes(), 1));
+  std::memset(alpha_.get(), 255, AlphaBytes());
 }
 
 void Bitmap::Fill(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {

@@ -37,6 +37,20 @@ class Bitmap {
   bool transparent() const { return transparent_; }
   void set_transparent(bool on) { transparent_ = on; }
 
+  // A logo read with its transparency carries an alpha plane beside its
+  // straight (not premultiplied) colours: one byte a pixel, rows of width()
+  // bytes, 0 clear, 255 opaque. Other bitmaps have none.
+  bool has_alpha() const { return alpha_ != nullptr; }
+  // Adds the plane with every pixel opaque.
+  void AddAlpha();
+  void DropAlpha() { alpha_.reset(); }
+  std::uint8_t* alpha_row(int y) {
+    return alpha_.get() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(y);
+  }
+  const std::uint8_t* alpha_row(int y) const {
+    return alpha_.get() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(y);
+  }
+
   void Fill(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
 
   static std::size_t StrideFor(int width) {
@@ -44,11 +58,16 @@ class Bitmap {
   }
 
  private:
+  std::size_t AlphaBytes() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  }
+
   int width_ = 0;
   int height_ = 0;
   std::size_t stride_ = 0;
   bool transparent_ = false;
   std::unique_ptr<std::uint8_t[]> pixels_;
+  std::unique_ptr<std::uint8_t[]> alpha_;
 };
 
 // Same size and same pixel bytes (padding ignored).

@@ -3,14 +3,29 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mitoitin {
+
+// `text` with every control character (a NUL, a line break, an escape) shown
+// as "?": a name from a file or folder cannot cut a message short or steer
+// a terminal.
+inline std::string PrintableText(std::string_view text) {
+  std::string printable(text);
+  for (char& c : printable) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return printable;
+}
 
 // Every failure the core reports. The text is shown to the user as it stands,
 // so it is Finnish wherever the user meets it.
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(std::string_view what) : std::runtime_error(PrintableText(what)) {}
+  explicit Error(const std::string& what) : Error(std::string_view(what)) {}
+  explicit Error(const char* what) : Error(std::string_view(what)) {}
 };
 
 // A picture file that cannot be read: "Kuvaa ei voi lukea: <file>: <why>".

@@ -70,12 +70,13 @@ int TransparentIndexOfFirstImage(GifFileType* gif, const std::string& file) {
   }
 }
 
-}  // namespace
-
 // The first image on a white canvas the size of the logical screen. Broken
 // files whose image reaches past the screen get a canvas grown to hold it, as
-// browsers do, rather than losing part of the picture.
-Bitmap ReadGif(const std::uint8_t* data, std::size_t size, const std::string& file) {
+// browsers do, rather than losing part of the picture. Keeping the alpha of a
+// GIF with a transparent colour, that colour and the canvas around the image
+// are clear.
+Bitmap ReadGifPicture(const std::uint8_t* data, std::size_t size, const std::string& file,
+                      bool keepAlpha) {
   Source source{data, size, 0};
   int error = 0;
   GifHandle handle(&source, &error);
@@ -91,6 +92,13 @@ Bitmap ReadGif(const std::uint8_t* data, std::size_t size, const std::string& fi
   Bitmap picture = NewPicture(file, std::max<long long>(gif->SWidth, image.Left + image.Width),
                               std::max<long long>(gif->SHeight, image.Top + image.Height));
   picture.Fill(255, 255, 255);
+  const bool hasTransparent = transparent >= 0 && transparent < 256;
+  if (keepAlpha && hasTransparent) {
+    picture.AddAlpha();
+    std::memset(picture.alpha_row(0), 0,
+                static_cast<std::size_t>(picture.width()) *
+                    static_cast<std::size_t>(picture.height()));
+  }
 
   // Indexes past the palette show black; the transparent one shows white.
   std::uint8_t bgr[256][3] = {};
@@ -99,7 +107,7 @@ Bitmap ReadGif(const std::uint8_t* data, std::size_t size, const std::string& fi
     bgr[i][1] = colours->Colors[i].Green;
     bgr[i][2] = colours->Colors[i].Red;
   }
-  if (transparent >= 0 && transparent < 256) std::memset(bgr[transparent], 255, 3);
+  if (hasTransparent) std::memset(bgr[transparent], 255, 3);
 
   // Interlaced images arrive in four passes over the rows.
   static constexpr int kStart[] = {0, 4, 2, 1};
@@ -113,9 +121,23 @@ Bitmap ReadGif(const std::uint8_t* data, std::size_t size, const std::string& fi
       if (DGifGetLine(gif, line.data(), image.Width) == GIF_ERROR) Fail(file, gif->Error);
       std::uint8_t* out = picture.row(image.Top + y) + 3 * static_cast<std::size_t>(image.Left);
       for (int x = 0; x < image.Width; ++x, out += 3) std::memcpy(out, bgr[line[x]], 3);
+      if (picture.has_alpha()) {
+        std::uint8_t* alpha = picture.alpha_row(image.Top + y) + image.Left;
+        for (int x = 0; x < image.Width; ++x) alpha[x] = line[x] == transparent ? 0 : 255;
+      }
     }
   }
   return picture;
+}
+
+}  // namespace
+
+Bitmap ReadGif(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadGifPicture(data, size, file, false);
+}
+
+Bitmap ReadGifKeepingAlpha(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadGifPicture(data, size, file, true);
 }
 
 }  // namespace mitoitin::formats

@@ -6,6 +6,23 @@
 
 namespace mitoitin {
 
+namespace {
+
+// The pixel's alpha scales what the logo keeps of itself: its transparency
+// becomes 256 - (256 - level) * alpha / 255, which is `level` itself where
+// alpha is 255 and 256, the destination untouched, where it is 0.
+void BlendAlphaRow(const std::uint8_t* s, const std::uint8_t* alpha, std::uint8_t* d,
+                   std::int64_t count, int level) {
+  for (std::int64_t i = 0; i < count; ++i, s += 3, d += 3) {
+    const int transparency = 256 - ((256 - level) * alpha[i] + 127) / 255;
+    for (int ch = 0; ch < 3; ++ch) {
+      d[ch] = static_cast<std::uint8_t>(s[ch] + ((transparency * (d[ch] - s[ch])) >> 8));
+    }
+  }
+}
+
+}  // namespace
+
 void BlendOverlay(Bitmap& destination, const Bitmap& overlay, int x, int y, int transparency) {
   // A level outside 0..255 would push results past the destination byte and
   // wrap; the ends of the scale are the nearest sound meaning.
@@ -23,12 +40,17 @@ void BlendOverlay(Bitmap& destination, const Bitmap& overlay, int x, int y, int 
   // As the bounds are inclusive, an overlap one pixel wide or high draws nothing.
   if (right <= left || bottom <= top) return;
 
-  const bool keyed = overlay.transparent();
+  const bool keyed = overlay.transparent() && !overlay.has_alpha();
   const std::uint8_t* key = overlay.row(overlay.height() - 1);
   const std::uint8_t key0 = key[0], key1 = key[1], key2 = key[2];
   for (std::int64_t r = top; r <= bottom; ++r) {
     const std::uint8_t* s = overlay.row(static_cast<int>(r - y)) + 3 * (left - x);
     std::uint8_t* d = destination.row(static_cast<int>(r)) + 3 * left;
+    if (overlay.has_alpha()) {
+      BlendAlphaRow(s, overlay.alpha_row(static_cast<int>(r - y)) + (left - x), d, right - left + 1,
+                    level);
+      continue;
+    }
     for (std::int64_t c = left; c <= right; ++c, s += 3, d += 3) {
       if (keyed && s[0] == key0 && s[1] == key1 && s[2] == key2) continue;
       for (int ch = 0; ch < 3; ++ch) {

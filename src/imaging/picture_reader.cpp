@@ -1,20 +1,17 @@
 #include "imaging/picture_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "imaging/error.h"
 #include "imaging/jpeg_reader.h"
+#include "imaging/picture_extensions.h"
 #include "imaging/picture_formats.h"
+#include "imaging/regular_file.h"
 #include "imaging/resample.h"
 
 namespace mitoitin {
@@ -43,37 +40,34 @@ Reader ReaderForContent(const std::uint8_t* data, std::size_t size) {
     return formats::ReadTiff;
   }
   if (StartsWith(data, size, "BM", 2)) return formats::ReadBmp;
+  if (formats::IsHeif(data, size)) return formats::ReadHeif;
+  if (size >= 12 && StartsWith(data, size, "RIFF", 4) && std::memcmp(data + 8, "WEBP", 4) == 0) {
+    return formats::ReadWebp;
+  }
   return nullptr;
 }
 
 Reader ReaderForExtension(const std::string& name) {
-  std::string ext = std::filesystem::path(name).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == ".jpg" || ext == ".jpeg") return formats::ReadJpeg;
-  if (ext == ".png") return formats::ReadPng;
-  if (ext == ".gif") return formats::ReadGif;
-  if (ext == ".tif" || ext == ".tiff") return formats::ReadTiff;
-  if (ext == ".bmp") return formats::ReadBmp;
-  return nullptr;
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
+  const std::optional<PictureFormat> format =
+      FormatForName(std::filesystem::path(name).extension().string());
+  if (!format) return nullptr;
+  switch (*format) {
+    case PictureFormat::kJpeg:
+      return formats::ReadJpeg;
+    case PictureFormat::kPng:
+      return formats::ReadPng;
+    case PictureFormat::kGif:
+      return formats::ReadGif;
+    case PictureFormat::kTiff:
+      return formats::ReadTiff;
+    case PictureFormat::kBmp:
+      return formats::ReadBmp;
+    case PictureFormat::kHeif:
+      return formats::ReadHeif;
+    case PictureFormat::kWebp:
+      return formats::ReadWebp;
   }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-std::string CannotOpen(int error) {
-  return std::string("tiedostoa ei voi avata (") + std::strerror(error) + ")";
+  return nullptr;
 }
 
 }  // namespace
@@ -101,6 +95,26 @@ Bitmap NewPicture(const std::string& file, long long width, long long height) {
   } catch (const std::bad_alloc&) {
     throw ReadError(
         file, "muisti ei riitä kuvalle " + std::to_string(width) + " x " + std::to_string(height));
+  }
+}
+
+void StoreBgraRow(const std::uint8_t* bgra, Bitmap& picture, int y) {
+  std::uint8_t* d = picture.row(y);
+  const int width = picture.width();
+  if (picture.has_alpha()) {
+    std::uint8_t* a = picture.alpha_row(y);
+    for (int x = 0; x < width; ++x, bgra += 4, d += 3) {
+      d[0] = bgra[0];
+      d[1] = bgra[1];
+      d[2] = bgra[2];
+      a[x] = bgra[3];
+    }
+  } else {
+    for (int x = 0; x < width; ++x, bgra += 4, d += 3) {
+      d[0] = OnWhite(bgra[0], bgra[3]);
+      d[1] = OnWhite(bgra[1], bgra[3]);
+      d[2] = OnWhite(bgra[2], bgra[3]);
+    }
   }
 }
 
@@ -146,32 +160,21 @@ struct FileBytes {
   std::size_t size = 0;
 };
 
-FileBytes ReadWholeFile(const std::string& path) {
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) throw ReadError(path, "tiedostoa ei löydy");
-    throw ReadError(path, CannotOpen(errno));
-  }
-  struct stat info;
-  if (fstat(fd.get(), &info) != 0) throw ReadError(path, CannotOpen(errno));
-  if (!S_ISREG(info.st_mode)) throw ReadError(path, "ei ole tavallinen tiedosto");
-  if (info.st_size > kMaxFileBytes) throw ReadError(path, "tiedosto on liian suuri");
-
-  const auto size = static_cast<std::size_t>(info.st_size);
+FileBytes ReadWholeFile(const std::string& path) try {
+  RegularFile regular(path);
+  if (regular.size() > kMaxFileBytes) throw ReadError(path, "tiedosto on liian suuri");
+  const auto size = static_cast<std::size_t>(regular.size());
   FileBytes file;
   try {
     file.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
   } catch (const std::bad_alloc&) {
     throw ReadError(path, "muisti ei riitä tiedostolle");
   }
-  while (file.size < size) {
-    const ssize_t n = read(fd.get(), file.data.get() + file.size, size - file.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ReadError(path, CannotOpen(errno));
-    if (n == 0) break;  // shrank while being read: decode what is there
-    file.size += static_cast<std::size_t>(n);
-  }
+  // A file that shrank while being read is decoded as far as it is there.
+  file.size = regular.Read(file.data.get(), size);
   return file;
+} catch (const FileProblem& problem) {
+  throw ReadError(path, problem.what());
 }
 
 bool ResamplerTakes(std::pair<int, int> size) {
@@ -192,6 +195,29 @@ Bitmap ReadStoredPicture(const std::string& path, PictureInfo& info) {
   PictureCorrection correction(file.data.get(), file.size);
   Bitmap picture = DecodeStored(file.data.get(), file.size, path, correction);
   info = correction.info();
+  return picture;
+}
+
+Bitmap ReadPictureWithAlpha(const std::string& path) {
+  const FileBytes file = ReadWholeFile(path);
+  if (file.size == 0) return DecodePicture(file.data.get(), file.size, path);
+  Reader reader = ReaderForContent(file.data.get(), file.size);
+  if (reader == nullptr) reader = ReaderForExtension(path);
+  if (reader == formats::ReadPng) reader = formats::ReadPngKeepingAlpha;
+  if (reader == formats::ReadGif) reader = formats::ReadGifKeepingAlpha;
+  if (reader == formats::ReadHeif) reader = formats::ReadHeifKeepingAlpha;
+  if (reader == formats::ReadWebp) reader = formats::ReadWebpKeepingAlpha;
+  if (reader == nullptr) return DecodePicture(file.data.get(), file.size, path);
+  Bitmap picture = reader(file.data.get(), file.size, path);
+  // Opaque everywhere: the same picture as ReadPicture gives.
+  if (picture.has_alpha()) {
+    bool opaque = true;
+    for (int y = 0; opaque && y < picture.height(); ++y) {
+      const std::uint8_t* a = picture.alpha_row(y);
+      opaque = std::all_of(a, a + picture.width(), [](std::uint8_t v) { return v == 255; });
+    }
+    if (opaque) picture.DropAlpha();
+  }
   return picture;
 }
 

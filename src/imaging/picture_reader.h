@@ -17,13 +17,19 @@ namespace mitoitin {
 inline constexpr long long kMaxPicturePixels = 250'000'000;
 inline constexpr int kMaxPictureSide = 65'535;
 
-// Reads a JPEG, PNG, GIF (first image), TIFF (first directory) or BMP file into
-// a 24-bit bitmap; transparency is dropped onto white. The reader is chosen by
+// Reads a JPEG, PNG, GIF (first image), TIFF (first directory), BMP, HEIC/HEIF
+// or AVIF (primary image) or WebP (first frame) file into a 24-bit bitmap;
+// transparency is dropped onto white. The reader is chosen by
 // the first bytes; the extension decides only when no reader recognises them.
 // Throws ReadError naming the file and the reason.
 // The picture comes out upright and in sRGB: its Exif orientation and ICC
 // profile are applied; `info`, when given, tells what was found.
 Bitmap ReadPicture(const std::string& path, PictureInfo* info = nullptr);
+
+// ReadPicture for a logo: a PNG, GIF, HEIF/AVIF or WebP with some
+// transparent pixel keeps its straight colours and its alpha plane
+// (Bitmap::has_alpha); every other picture is what ReadPicture gives.
+Bitmap ReadPictureWithAlpha(const std::string& path);
 
 struct ResizedPicture {
   Bitmap bitmap;

@@ -93,22 +93,13 @@ bool ReadRow(png_structp png, png_bytep row) {
   return true;
 }
 
-void AlphaRowOnWhite(const std::uint8_t* bgra, std::uint8_t* bgr, png_uint_32 width) {
-  for (png_uint_32 x = 0; x < width; ++x, bgra += 4, bgr += 3) {
-    bgr[0] = OnWhite(bgra[0], bgra[3]);
-    bgr[1] = OnWhite(bgra[1], bgra[3]);
-    bgr[2] = OnWhite(bgra[2], bgra[3]);
-  }
-}
-
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
          p[3];
 }
 
-}  // namespace
-
-Bitmap ReadPng(const std::uint8_t* data, std::size_t size, const std::string& file) {
+Bitmap ReadPngPicture(const std::uint8_t* data, std::size_t size, const std::string& file,
+                      bool keepAlpha) {
   // The size comes first so that a giant picture gets its own message rather
   // than libpng's limit error.
   if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
@@ -124,6 +115,7 @@ Bitmap ReadPng(const std::uint8_t* data, std::size_t size, const std::string& fi
     throw ReadError(file, Damaged(source.message));
   }
   Bitmap picture = NewPicture(file, layout.width, layout.height);
+  if (keepAlpha && layout.channels == 4) picture.AddAlpha();
   bool ok = true;
   if (layout.channels == 3) {
     std::vector<png_bytep> rows(layout.height);
@@ -133,7 +125,7 @@ Bitmap ReadPng(const std::uint8_t* data, std::size_t size, const std::string& fi
     std::vector<std::uint8_t> bgra(std::size_t{layout.width} * 4);
     for (png_uint_32 y = 0; ok && y < layout.height; ++y) {
       ok = ReadRow(handle.png(), bgra.data());
-      if (ok) AlphaRowOnWhite(bgra.data(), picture.row(static_cast<int>(y)), layout.width);
+      if (ok) StoreBgraRow(bgra.data(), picture, static_cast<int>(y));
     }
   } else {
     // Interlaced passes revisit every row, so the whole picture waits in BGRA.
@@ -143,11 +135,21 @@ Bitmap ReadPng(const std::uint8_t* data, std::size_t size, const std::string& fi
     for (png_uint_32 y = 0; y < layout.height; ++y) rows[y] = bgra.data() + row_bytes * y;
     ok = ReadImage(handle.png(), rows.data());
     for (png_uint_32 y = 0; ok && y < layout.height; ++y) {
-      AlphaRowOnWhite(rows[y], picture.row(static_cast<int>(y)), layout.width);
+      StoreBgraRow(rows[y], picture, static_cast<int>(y));
     }
   }
   if (!ok) throw ReadError(file, Damaged(source.message));
   return picture;
+}
+
+}  // namespace
+
+Bitmap ReadPng(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadPngPicture(data, size, file, false);
+}
+
+Bitmap ReadPngKeepingAlpha(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadPngPicture(data, size, file, true);
 }
 
 }  // namespace mitoitin::formats

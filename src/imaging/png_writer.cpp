@@ -1,14 +1,15 @@
 #include "imaging/png_writer.h"
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <png.h>
 
 #include "imaging/error.h"
+#include "output/save.h"
 
 namespace mitoitin {
 
@@ -25,26 +26,6 @@ void OnError(png_structp png, png_const_charp text) {
 }
 
 void OnWarning(png_structp, png_const_charp) {}
-
-class File {
- public:
-  explicit File(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
-  ~File() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  std::FILE* get() const { return file_; }
-  // Closes now, so that a failed flush is reported rather than lost.
-  bool Close() {
-    const bool ok = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return ok;
-  }
-
- private:
-  std::FILE* file_;
-};
 
 class PngWriteHandle {
  public:
@@ -64,11 +45,22 @@ class PngWriteHandle {
   png_infop info_ = nullptr;
 };
 
+void Append(png_structp png, png_bytep data, png_size_t size) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  try {
+    bytes->insert(bytes->end(), data, data + size);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "muisti ei riitä");
+  }
+}
+
+void Flush(png_structp) {}
+
 // No C++ object with a destructor lives in this frame: libpng jumps back here.
-bool Write(png_structp png, png_infop info, std::FILE* file, const Bitmap& bitmap,
+bool Write(png_structp png, png_infop info, std::vector<std::uint8_t>* bytes, const Bitmap& bitmap,
            png_bytepp rows) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, bytes, Append, Flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()),
                static_cast<png_uint_32>(bitmap.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -81,20 +73,34 @@ bool Write(png_structp png, png_infop info, std::FILE* file, const Bitmap& bitma
 
 }  // namespace
 
-void WritePng(const Bitmap& bitmap, const std::string& path) {
-  const std::string failed = "PNG-tiedoston kirjoitus epäonnistui: " + path;
+std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
+  const std::string failed = "PNG-pakkaus epäonnistui";
   if (bitmap.empty()) throw Error(failed + ": kuva on tyhjä");
-  File file(path);
-  if (file.get() == nullptr) throw Error(failed + ": " + std::strerror(errno));
   Failure failure{};
   PngWriteHandle handle(&failure);
   if (!handle.ok()) throw Error(failed + ": muisti ei riitä");
   std::vector<png_bytep> rows(static_cast<std::size_t>(bitmap.height()));
   for (int y = 0; y < bitmap.height(); ++y) rows[y] = const_cast<png_bytep>(bitmap.row(y));
-  if (!Write(handle.png(), handle.info(), file.get(), bitmap, rows.data())) {
+  std::vector<std::uint8_t> bytes;
+  if (!Write(handle.png(), handle.info(), &bytes, bitmap, rows.data())) {
     throw Error(failed + ": " + failure.message);
   }
-  if (!file.Close()) throw Error(failed + ": " + std::strerror(errno));
+  return bytes;
+}
+
+void WritePng(const Bitmap& bitmap, const std::string& path) {
+  const std::string failed = "PNG-tiedoston kirjoitus epäonnistui: ";
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = EncodePng(bitmap);
+  } catch (const Error& e) {
+    throw Error(failed + path + ": " + e.what());
+  }
+  try {
+    WriteFileAtomically(path, bytes.data(), bytes.size());
+  } catch (const Error& e) {
+    throw Error(failed + e.what());
+  }
 }
 
 }  // namespace mitoitin

@@ -11,7 +11,6 @@
 #include <thread>
 #include <utility>
 
-#include "output/output_naming.h"
 #include "output/picture_list.h"
 
 namespace mitoitin {
@@ -23,33 +22,33 @@ struct Processed {
   std::string error;
 };
 
-Processed Process(const ConversionRequest& request, std::size_t index) {
+Processed Process(const ConversionRequest& request, const std::string& path) {
   Processed p;
   try {
-    p.picture = ProcessPicture(request.pictures[index], request.settings, request.logoScaled,
-                               request.overlays);
+    p.picture = ProcessPicture(path, request.settings, request.logoScaled, request.overlays);
   } catch (const std::exception& e) {
     p.error = e.what();
   }
   return p;
 }
 
-// Hands out the processed pictures in list order. With more than one job,
-// worker threads process the pictures largest file first, so that no big
+// Hands out the processed pictures in the order of `paths`. With more than
+// one job, worker threads process the pictures largest file first, so no big
 // picture is left to run alone at the end, while at most 2 x jobs of them
 // are claimed and not yet taken: beyond that a worker only takes up the
 // picture the list waits for. With one job each picture is processed when it
 // is taken.
 class ProcessedQueue {
  public:
-  explicit ProcessedQueue(const ConversionRequest& request)
+  ProcessedQueue(const ConversionRequest& request, std::vector<std::string> paths)
       : request_(request),
-        slots_(request.pictures.size()),
+        paths_(std::move(paths)),
+        slots_(paths_.size()),
         limit_(static_cast<std::size_t>(std::max(request.jobs, 1)) * 2) {
     if (request.jobs <= 1) return;
-    claimed_.assign(request.pictures.size(), false);
+    claimed_.assign(paths_.size(), false);
     std::vector<std::uintmax_t> sizes;
-    for (const std::string& path : request.pictures) {
+    for (const std::string& path : paths_) {
       std::error_code ec;
       const std::uintmax_t size = std::filesystem::file_size(path, ec);
       sizes.push_back(ec ? 0 : size);
@@ -57,7 +56,7 @@ class ProcessedQueue {
     for (std::size_t i = 0; i < sizes.size(); ++i) bySize_.push_back(i);
     std::stable_sort(bySize_.begin(), bySize_.end(),
                      [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
-    const std::size_t workers = std::min<std::size_t>(request.jobs, request.pictures.size());
+    const std::size_t workers = std::min<std::size_t>(request.jobs, paths_.size());
     for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
   }
 
@@ -76,7 +75,7 @@ class ProcessedQueue {
   ProcessedQueue& operator=(const ProcessedQueue&) = delete;
 
   Processed Take(std::size_t index) {
-    if (workers_.empty()) return Process(request_, index);
+    if (workers_.empty()) return Process(request_, paths_[index]);
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return slots_[index].has_value(); });
     Processed p = std::move(*slots_[index]);
@@ -114,7 +113,7 @@ class ProcessedQueue {
       ++claimedCount_;
       ++pending_;
       lock.unlock();
-      Processed p = Process(request_, *index);
+      Processed p = Process(request_, paths_[*index]);
       lock.lock();
       slots_[*index] = std::move(p);
       lock.unlock();
@@ -123,6 +122,7 @@ class ProcessedQueue {
   }
 
   const ConversionRequest& request_;
+  const std::vector<std::string> paths_;
   std::vector<std::optional<Processed>> slots_;
   const std::size_t limit_;
   std::vector<std::size_t> bySize_;  // picture indexes, largest file first
@@ -137,14 +137,6 @@ class ProcessedQueue {
   std::vector<std::thread> workers_;
 };
 
-// Where `source` is saved: its folder is the part up to the last "/".
-std::string OutputPathOf(const std::string& source, const NamingSettings& naming) {
-  const std::size_t slash = source.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : source.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
-  return OutputPath(folder, name, naming.prefix, naming.useTargetFolder, naming.targetFolder);
-}
-
 }  // namespace
 
 std::vector<std::string> FolderPictures(const std::string& folder) {
@@ -154,41 +146,73 @@ std::vector<std::string> FolderPictures(const std::string& folder) {
   return paths;
 }
 
+namespace {
+
+void Count(PictureOutcome outcome, ConversionSummary& summary) {
+  switch (outcome) {
+    case PictureOutcome::kConverted: ++summary.converted; break;
+    case PictureOutcome::kSkipped: ++summary.skipped; break;
+    case PictureOutcome::kFailed: ++summary.failed; break;
+  }
+}
+
+void Save(const ProcessedPicture& picture, const ConversionCallbacks& callbacks,
+          PictureReport& report) {
+  try {
+    const SaveOutcome outcome =
+        Talleta(picture.result.jpeg, report.outputPath, callbacks.mayOverwrite);
+    report.outcome =
+        outcome == SaveOutcome::kSaved ? PictureOutcome::kConverted : PictureOutcome::kSkipped;
+  } catch (const SaveError& e) {
+    report.outcome = PictureOutcome::kFailed;
+    report.error = e.what();
+  }
+  if (!callbacks.alsoSave) return;
+  try {
+    callbacks.alsoSave(report);
+  } catch (const Error& e) {
+    if (report.outcome != PictureOutcome::kFailed) report.error = e.what();
+    report.outcome = PictureOutcome::kFailed;
+  }
+}
+
+}  // namespace
+
 ConversionSummary ConvertPictures(const ConversionRequest& request,
                                   const ConversionCallbacks& callbacks) {
   ConversionSummary summary;
-  const std::size_t count = request.pictures.size();
-  ProcessedQueue queue(request);
-  for (std::size_t index = 0; index < count; ++index) {
-    const std::string& source = request.pictures[index];
-    if (callbacks.progress) callbacks.progress(index, count, source);
+  const std::vector<PlannedPicture> plan = PlanConversion(request.pictures, request.naming);
+  std::vector<std::string> converted;
+  for (const PlannedPicture& step : plan) {
+    if (!step.sameNameAs) converted.push_back(request.pictures[step.index]);
+  }
+  ProcessedQueue queue(request, std::move(converted));
+  std::size_t taken = 0;
+  for (std::size_t at = 0; at < plan.size(); ++at) {
+    const PlannedPicture& step = plan[at];
+    const std::string& source = request.pictures[step.index];
+    if (callbacks.progress) callbacks.progress(at, plan.size(), source);
 
     PictureReport report;
-    report.index = index;
+    report.index = step.index;
     report.source = source;
-    Processed processed = queue.Take(index);
-    report.outputPath = OutputPathOf(source, request.naming);
+    report.outputPath = step.outputPath;
+    if (step.sameNameAs) {
+      report.outcome = PictureOutcome::kSkipped;
+      report.sameNameAs = request.pictures[*step.sameNameAs];
+      Count(report.outcome, summary);
+      if (callbacks.report) callbacks.report(report);
+      continue;
+    }
+    Processed processed = queue.Take(taken++);
     if (processed.picture) {
       report.picture = &*processed.picture;
-      try {
-        const SaveOutcome outcome =
-            Talleta(processed.picture->result.jpeg, report.outputPath, callbacks.mayOverwrite);
-        report.outcome = outcome == SaveOutcome::kSaved ? PictureOutcome::kConverted
-                                                        : PictureOutcome::kSkipped;
-      } catch (const SaveError& e) {
-        report.outcome = PictureOutcome::kFailed;
-        report.error = e.what();
-      }
+      Save(*processed.picture, callbacks, report);
     } else {
       report.outcome = PictureOutcome::kFailed;
       report.error = processed.error;
     }
-
-    switch (report.outcome) {
-      case PictureOutcome::kConverted: ++summary.converted; break;
-      case PictureOutcome::kSkipped: ++summary.skipped; break;
-      case PictureOutcome::kFailed: ++summary.failed; break;
-    }
+    Count(report.outcome, summary);
     if (callbacks.report) callbacks.report(report);
     if (!processed.picture && request.onError == ErrorPolicy::kStopAtFirst) {
       summary.stopped = true;

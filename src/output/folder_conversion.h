@@ -3,23 +3,18 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "imaging/bitmap.h"
+#include "output/conversion_plan.h"
 #include "output/save.h"
 #include "pipeline/edit_settings.h"
 #include "pipeline/loader.h"
 #include "pipeline/picture_job.h"
 
 namespace mitoitin {
-
-// How output files are named and where they go.
-struct NamingSettings {
-  std::string prefix = "muok_";   // namePrefix
-  bool useTargetFolder = false;   // cb1
-  std::string targetFolder;       // e2
-};
 
 enum class ErrorPolicy {
   kStopAtFirst,  // a picture that cannot be loaded or rendered ends the run
@@ -35,8 +30,8 @@ struct ConversionRequest {
   NamingSettings naming;
   const Bitmap* logoScaled = nullptr;  // used while settings.logoPath exists
   ErrorPolicy onError = ErrorPolicy::kStopAtFirst;
-  // Pictures loaded and rendered at once. Saving, questions and reports stay
-  // in list order, so the files written do not depend on it.
+  // Pictures loaded and rendered at once. Saving, questions and reports keep
+  // the order of PlanConversion, so the files written do not depend on it.
   int jobs = 1;
 };
 
@@ -48,18 +43,22 @@ struct PictureReport {
   PictureOutcome outcome = PictureOutcome::kFailed;
   std::string outputPath;  // where the result is, or would have been, saved
   std::string error;       // the failure's message
+  // Skipped because the result of this earlier picture has the same name.
+  std::optional<std::string> sameNameAs;
   // The loaded and rendered picture; null when loading or rendering failed.
   // Valid only during the report call.
   const ProcessedPicture* picture = nullptr;
 };
 
 struct ConversionCallbacks {
-  // Before each picture, in list order.
-  std::function<void(std::size_t index, std::size_t count, const std::string& source)> progress;
-  // Asked in list order for each output file that already exists; none
-  // answers no.
+  // Before each picture, in the run's order: `step` counts from 0.
+  std::function<void(std::size_t step, std::size_t count, const std::string& source)> progress;
+  // Asked for each output file that already exists; none answers no.
   OverwriteQuestion mayOverwrite;
-  // After each picture, in list order.
+  // After the result of a loaded and rendered picture is saved or skipped:
+  // writes further files of it. An Error it throws fails that picture.
+  std::function<void(const PictureReport&)> alsoSave;
+  // After each picture.
   std::function<void(const PictureReport&)> report;
 };
 
@@ -73,9 +72,10 @@ struct ConversionSummary {
 // The paths of the pictures ListPictures finds in `folder`.
 std::vector<std::string> FolderPictures(const std::string& folder);
 
-// Loads, places, renders and saves each picture as the window does by hand.
-// A picture that cannot be written is reported as failed and never ends the
-// run. Exceptions thrown by a callback end the run and pass through.
+// Loads, places, renders and saves each picture as the window does by hand,
+// in the order of PlanConversion. A picture that cannot be written is
+// reported as failed and never ends the run. Exceptions thrown by a callback
+// other than alsoSave's Error end the run and pass through.
 ConversionSummary ConvertPictures(const ConversionRequest& request,
                                   const ConversionCallbacks& callbacks);
 

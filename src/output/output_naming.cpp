@@ -21,7 +21,16 @@ std::string WithSeparator(const std::string& folder) {
 }  // namespace
 
 bool IsValidPrefix(const std::string& prefix) {
-  return prefix.find_first_of(kForbiddenNameChars) == std::string::npos;
+  return prefix.find_first_of(kForbiddenNameChars) == std::string::npos &&
+         !HasControlCharacter(prefix);
+}
+
+bool HasControlCharacter(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
 }
 
 std::string OutputFileName(const std::string& listName, const std::string& prefix) {

@@ -9,8 +9,12 @@ namespace mitoitin {
 // The characters a name prefix must not contain.
 inline constexpr std::string_view kForbiddenNameChars = "\"'*+/:;<=>?[\\]|";
 
-// True when `prefix` holds none of kForbiddenNameChars; the empty text passes.
+// True when `prefix` holds none of kForbiddenNameChars and no control
+// character; the empty text passes.
 bool IsValidPrefix(const std::string& prefix);
+
+// True when `text` holds a byte below 0x20 (NUL included) or DEL.
+bool HasControlCharacter(std::string_view text);
 
 // prefix + the list name up to its last dot + ".jpg".
 std::string OutputFileName(const std::string& listName, const std::string& prefix);

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
-#include <cctype>
-#include <locale>
 #include <memory>
-#include <stdexcept>
+#include <optional>
+
+#include "imaging/picture_extensions.h"
 
 namespace mitoitin {
 
@@ -17,37 +19,52 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-std::string LowerExtension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = name.substr(dot);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The environment's locale, or the C locale (byte order) when it names one
-// this system does not have.
-std::locale UserLocale() {
-  try {
-    return std::locale("");
-  } catch (const std::runtime_error&) {
-    return std::locale::classic();
-  }
+struct CollatorCloser {
+  void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+
+// Finnish order from ICU's own data, so that it does not depend on which
+// locales the system has installed. Null only when ICU cannot give one.
+std::unique_ptr<UCollator, CollatorCloser> FinnishCollator() {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UCollator, CollatorCloser> collator(ucol_open("fi_FI", &status));
+  if (U_FAILURE(status)) return nullptr;
+  return collator;
+}
+
+// Negative, zero or positive; invalid UTF-8 compares as U+FFFD.
+int Compare(const UCollator* collator, const std::string& a, const std::string& b) {
+  if (collator == nullptr) return 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult order =
+      ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                       static_cast<int32_t>(b.size()), &status);
+  return U_FAILURE(status) ? 0 : static_cast<int>(order);
 }
 
 }  // namespace
 
 int PictureIcon(const std::string& name) {
-  const std::string ext = LowerExtension(name);
-  if (ext == ".jpg" || ext == ".jpeg") return 1;
-  if (ext == ".bmp") return 2;
-  if (ext == ".tif" || ext == ".tiff") return 3;
-  if (ext == ".png" || ext == ".gif") return 4;
+  const std::optional<PictureFormat> format = FormatForName(name);
+  if (!format) return 0;
+  switch (*format) {
+    case PictureFormat::kJpeg:
+      return 1;
+    case PictureFormat::kBmp:
+      return 2;
+    case PictureFormat::kTiff:
+      return 3;
+    case PictureFormat::kPng:
+    case PictureFormat::kGif:
+    case PictureFormat::kHeif:
+    case PictureFormat::kWebp:
+      return 4;
+  }
   return 0;
 }
 
@@ -65,11 +82,10 @@ std::vector<std::string> ListPictures(const std::string& folder) {
     names.push_back(name);
   }
 
-  const std::locale locale = UserLocale();
-  const auto& collate = std::use_facet<std::collate<char>>(locale);
-  std::sort(names.begin(), names.end(), [&collate](const std::string& a, const std::string& b) {
-    const int order = collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
-    // Names the locale ranks equal still get one fixed order.
+  const auto collator = FinnishCollator();
+  std::sort(names.begin(), names.end(), [&collator](const std::string& a, const std::string& b) {
+    const int order = Compare(collator.get(), a, b);
+    // Names the collator ranks equal still get one fixed order.
     return order != 0 ? order < 0 : a < b;
   });
   return names;

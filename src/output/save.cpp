@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "output/temporary_files.h"
+
 namespace mitoitin {
 
 namespace {
@@ -40,30 +42,6 @@ class FileDescriptor {
   int fd_;
 };
 
-// Removes the temporary file unless it has been renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  const std::string& path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string RandomSuffix() {
   thread_local std::mt19937_64 rng{std::random_device{}()};
   char text[17];
@@ -71,15 +49,47 @@ std::string RandomSuffix() {
   return text;
 }
 
+// A new file in `folder` for the bytes of `path`, removed unless it has been
+// renamed into place, also when a signal ends the program: it is remembered
+// for that before it exists.
 // Not mkstemp: its file is private (0600), while the saved picture should get
 // the permissions of any newly created file, umask applied by the kernel.
-std::string CreateTemporary(const std::string& path, const std::string& folder, int& fd) {
-  for (int attempt = 0;; ++attempt) {
-    std::string temporary = folder + "/.mitoitin-" + RandomSuffix() + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return temporary;
-    if (errno != EEXIST || attempt == 99) Fail(path, errno);
+class TemporaryFile {
+ public:
+  TemporaryFile(const std::string& path, const std::string& folder) {
+    for (int attempt = 0;; ++attempt) {
+      path_ = folder + "/.mitoitin-" + RandomSuffix() + ".tmp";
+      ticket_ = RememberTemporaryFile(path_);
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0) return;
+      const int error = errno;
+      ForgetTemporaryFile(ticket_);
+      if (error != EEXIST || attempt == 99) Fail(path, error);
+    }
   }
+  ~TemporaryFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+    ForgetTemporaryFile(ticket_);
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The open file, for the caller to close.
+  int fd() const { return fd_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+  int ticket_ = -1;
+  int fd_ = -1;
+};
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
 
 void WriteAll(const std::string& path, int fd, const std::uint8_t* data, std::size_t size) {
@@ -110,11 +120,13 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
   struct stat existing;
   const bool replacing = ::stat(path.c_str(), &existing) == 0;
   if (replacing && IsFolder(existing)) throw Error(path + ": on kansio");
+  // Renaming over a file needs only the folder's permission; a plain write
+  // would need the file's own.
+  if (replacing && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) Fail(path, errno);
 
   const std::string folder = FolderOf(path);
-  int raw = -1;
-  TemporaryFile temporary(CreateTemporary(path, folder, raw));
-  FileDescriptor fd(raw);
+  TemporaryFile temporary(path, folder);
+  FileDescriptor fd(temporary.fd());
   if (mode) {
     if (::fchmod(fd.get(), *mode) != 0) Fail(path, errno);
   } else if (replacing && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) {
@@ -131,9 +143,12 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
 SaveOutcome Talleta(const std::vector<std::uint8_t>& jpeg, const std::string& path,
                     const OverwriteQuestion& mayOverwrite) {
   struct stat existing;
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (IsFolder(existing)) throw SaveError(path + ": on kansio");
-    if (!mayOverwrite || !mayOverwrite(path)) return SaveOutcome::kSkipped;
+  if (::stat(path.c_str(), &existing) == 0 && IsFolder(existing)) {
+    throw SaveError(path + ": on kansio");
+  }
+  // A link counts as a file even when it leads nowhere.
+  if (::lstat(path.c_str(), &existing) == 0 && (!mayOverwrite || !mayOverwrite(path))) {
+    return SaveOutcome::kSkipped;
   }
   try {
     WriteFileAtomically(path, jpeg.data(), jpeg.size());

@@ -5,28 +5,35 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "imaging/error.h"
+#include "imaging/regular_file.h"
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/text_encoding.h"
+#include "pipeline/edit_settings.h"
 #include "pipeline/integer_text.h"
 
 namespace mitoitin {
 
 namespace {
 
+// The lines read; any after them are left unread.
 constexpr int kLineCount = 19;
+// A longer line is ignored like a bad value, and never held whole.
+constexpr std::size_t kMaxLineBytes = 4096;
+// What the window's watermark text field holds.
+constexpr std::size_t kTextCharacters = 20;
 constexpr char kFileName[] = "mitoitin.dat";
 constexpr char kInstalledDesktopEntry[] = "../share/applications/mitoitin.desktop";
+
+// A line that was too long to keep is empty.
+using Lines = std::vector<std::optional<std::string>>;
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -51,20 +58,63 @@ std::string SingleLine(const std::string& text) {
   return line;
 }
 
-// The first lines of `text`, each up to a LF, without the LF and a CR before
-// it. A final line without a LF counts; nothing after the last LF does not.
-std::vector<std::string> SplitLines(std::string_view text, int most) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < text.size() && static_cast<int>(lines.size()) < most) {
-    std::size_t end = text.find('\n', pos);
-    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    if (end > pos && text[end - 1] == '\r') --end;
-    lines.emplace_back(text.substr(pos, end - pos));
-    pos = next;
+// Collects the first kLineCount lines from text given piece by piece: each
+// up to a LF, without the LF and a CR before it. A final line without a LF
+// counts; nothing after the last LF does not.
+class LineCollector {
+ public:
+  // False once every line wanted is complete.
+  bool Add(std::string_view piece) {
+    for (const char c : piece) {
+      if (Complete()) return false;
+      if (c == '\n') {
+        EndLine();
+        continue;
+      }
+      started_ = true;
+      if (tooLong_) continue;
+      current_ += c;
+      // One byte more than a line may hold: it may be the CR before the LF.
+      tooLong_ = current_.size() > kMaxLineBytes + 1;
+      if (tooLong_) current_.clear();
+    }
+    return !Complete();
   }
-  return lines;
+
+  Lines Finish() {
+    if (started_ && !Complete()) EndLine();
+    return std::move(lines_);
+  }
+
+ private:
+  bool Complete() const { return static_cast<int>(lines_.size()) >= kLineCount; }
+
+  void EndLine() {
+    if (!current_.empty() && current_.back() == '\r') current_.pop_back();
+    if (tooLong_ || current_.size() > kMaxLineBytes) {
+      lines_.emplace_back();
+    } else {
+      lines_.emplace_back(std::move(current_));
+    }
+    current_.clear();
+    tooLong_ = false;
+    started_ = false;
+  }
+
+  Lines lines_;
+  std::string current_;
+  bool tooLong_ = false;
+  bool started_ = false;  // something of the current line has been given
+};
+
+// The first `count` characters of UTF-8 `text`.
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (starts && characters++ == count) return text.substr(0, i);
+  }
+  return text;
 }
 
 std::optional<int> InRange(int value, int low, int high) {
@@ -79,7 +129,7 @@ int LooseInRangeOr(const std::string& line, int low, int high, int fallback) {
 void ApplyLine(int number, const std::string& line, StoredSettings& s) {
   switch (number) {
     case 1:
-      if (IsFolder(line)) {
+      if (!HasControlCharacter(line) && IsFolder(line)) {
         s.targetFolder = line;
         s.targetFolderEnabled = true;
       }
@@ -106,7 +156,7 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
       if (IsValidPrefix(line)) s.namePrefix = line;
       break;
     case 9:
-      s.text = line;
+      if (!HasControlCharacter(line)) s.text = FirstCharacters(line, kTextCharacters);
       break;
     case 10:
       s.textSize = std::to_string(ParseIntLoose(line));
@@ -124,7 +174,7 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
       s.textTransparency = LooseInRangeOr(line, 0, 255, 0);
       break;
     case 14:
-      s.logoPath = line;
+      if (!HasControlCharacter(line)) s.logoPath = line;
       break;
     case 15:
       s.logoWidth = std::to_string(ParseIntLoose(line));
@@ -134,6 +184,10 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
       break;
     case 17:
       s.logoPlacement = LooseInRangeOr(line, 0, 4, 3);
+      break;
+    case 18:
+      // Anything but a limit the field accepts turns the limit off.
+      s.maxKilobytes = InRange(TryStrToInt(line).value_or(0), 1, kMaxKilobytesLimit).value_or(0);
       break;
     case 19:
       s.noEnlarge = line == "1";
@@ -149,9 +203,15 @@ std::string HomeFolder() {
   return {};
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+StoredSettings ApplyLines(const Lines& lines, StoredSettings current) {
+  bool utf8 = true;
+  for (const std::optional<std::string>& line : lines) utf8 = utf8 && (!line || IsValidUtf8(*line));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i]) continue;
+    ApplyLine(static_cast<int>(i) + 1, utf8 ? *lines[i] : Windows1252ToUtf8(*lines[i]), current);
+  }
+  return current;
+}
 
 }  // namespace
 
@@ -174,7 +234,7 @@ std::string WriteSettingsText(const StoredSettings& s) {
       SingleLine(s.logoWidth),
       std::to_string(s.logoTransparency),
       std::to_string(s.logoPlacement),
-      "0",  // line 18 is the size limit's: off
+      std::to_string(s.maxKilobytes),
       s.noEnlarge ? "1" : "0",
   };
   std::string text;
@@ -183,13 +243,9 @@ std::string WriteSettingsText(const StoredSettings& s) {
 }
 
 StoredSettings ReadSettingsText(std::string_view text, StoredSettings current) {
-  std::vector<std::string> lines = SplitLines(text, kLineCount);
-  bool utf8 = true;
-  for (const std::string& line : lines) utf8 = utf8 && IsValidUtf8(line);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ApplyLine(static_cast<int>(i) + 1, utf8 ? lines[i] : Windows1252ToUtf8(lines[i]), current);
-  }
-  return current;
+  LineCollector collector;
+  collector.Add(text);
+  return ApplyLines(collector.Finish(), std::move(current));
 }
 
 void RaiseZeroQuality(StoredSettings& settings) {
@@ -220,21 +276,20 @@ std::string SettingsFilePath(const std::string& executableDir) {
 }
 
 StoredSettings LoadSettingsFile(const std::string& path, StoredSettings current) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    if (errno == ENOENT) return current;
-    throw Error("Asetustiedostoa ei voi lukea: " + path + ": " +
-                std::system_category().message(errno));
+  LineCollector collector;
+  try {
+    RegularFile file(path);
+    std::uint8_t buffer[4096];
+    std::size_t count;
+    do {
+      count = file.Read(buffer, sizeof buffer);
+    } while (count > 0 &&
+             collector.Add(std::string_view(reinterpret_cast<const char*>(buffer), count)));
+  } catch (const FileProblem& problem) {
+    if (problem.missing()) return current;
+    throw Error("Asetustiedostoa ei voi lukea: " + path + ": " + problem.what());
   }
-  std::string text;
-  char buffer[4096];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  if (std::ferror(file.get())) {
-    throw Error("Asetustiedostoa ei voi lukea: " + path + ": " +
-                std::system_category().message(errno));
-  }
-  return ReadSettingsText(text, std::move(current));
+  return ApplyLines(collector.Finish(), std::move(current));
 }
 
 void CreateSettingsFolder(const std::string& folder) {

@@ -28,6 +28,7 @@ struct StoredSettings {
   std::string logoWidth = "300";       // Edit10
   int logoTransparency = 200;          // tb2
   int logoPlacement = 3;               // cb2
+  int maxKilobytes = 0;                // size limit: 0 off, else 1..kMaxKilobytesLimit
   bool noEnlarge = false;              // "Älä suurenna", line 19
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
@@ -39,7 +40,9 @@ std::string WriteSettingsText(const StoredSettings& settings);
 
 // Applies each line present in `text` to `current` by its own rule; bad
 // values fall back per line, missing lines change nothing. Lines end in LF
-// or CR LF. Text that is not UTF-8 is taken as Windows-1252.
+// or CR LF. Text that is not UTF-8 is taken as Windows-1252. A line over
+// 4 KiB, and a folder, text or logo path with a control character, is
+// ignored; the text is cut to the 20 characters its field holds.
 StoredSettings ReadSettingsText(std::string_view text, StoredSettings current);
 
 // Start-up's step after reading: a quality of 0 becomes 90.
@@ -63,8 +66,9 @@ void CreateSettingsFolder(const std::string& folder);
 // SettingsFolder + "mitoitin.dat".
 std::string SettingsFilePath(const std::string& executableDir);
 
-// ReadSettingsText on the file's contents; a missing file changes nothing.
-// Throws Error when the file exists but cannot be read.
+// ReadSettingsText on the file's first lines, read no further; a missing file
+// changes nothing. Throws Error when the file cannot be read or is not a
+// regular file.
 StoredSettings LoadSettingsFile(const std::string& path, StoredSettings current);
 
 // Replaces the file at once, creating its folder when needed. Throws Error.

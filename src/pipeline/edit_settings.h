@@ -18,6 +18,9 @@ struct NamedColour {
 inline constexpr int kColourCount = 21;
 extern const std::array<NamedColour, kColourCount> kColourList;
 
+// The largest size limit in kilobytes (1000 bytes) the user can ask for.
+inline constexpr int kMaxKilobytesLimit = 100000;
+
 // Every value the pipeline reads, with the window's defaults. The window fills
 // one from its controls each time a stage runs; the command line from its
 // arguments.
@@ -28,6 +31,7 @@ struct EditSettings {
   bool noEnlarge = false;   // "Älä suurenna": a preset never makes a side larger
   Turn turn;                // by hand, after the automatic turn, before the preset
   int quality = 90;         // Tb1: 0..100
+  int maxKilobytes = 0;     // size limit field while its check box is on: 1..kMaxKilobytesLimit; 0 off
 
   int brightness = 0;  // Edit6
   int contrast = 0;    // Edit7

@@ -1,10 +1,12 @@
 #include "pipeline/loader.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "imaging/orientation.h"
+#include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"
@@ -101,6 +103,13 @@ LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings)
         path,
         [&](int width, int height) {
           const Size target = PresetSize({width, height}, settings);
+          // A very long, thin picture would shrink to nothing on one side.
+          if (target.width < 1 || target.height < 1) {
+            throw ReadError(path, "kuva on liian kapea tai matala: " + std::to_string(width) +
+                                      " x " + std::to_string(height) + " pienenisi kokoon " +
+                                      std::to_string(target.width) + " x " +
+                                      std::to_string(target.height));
+          }
           return std::pair<int, int>(target.width, target.height);
         },
         settings.turn);

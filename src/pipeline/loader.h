@@ -40,7 +40,8 @@ struct LoadedPicture {
 };
 
 // Reads `path`, turns it upright and by hand and resizes it by the preset.
-// Throws ReadError.
+// Throws ReadError, also for a picture the preset would shrink to nothing on
+// one side.
 LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings);
 
 // The same from a picture already read as stored (ReadStoredPicture), which

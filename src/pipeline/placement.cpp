@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "imaging/alpha_resample.h"
 #include "imaging/error.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"
@@ -125,8 +126,11 @@ int LogoScaledHeight(int width, int sourceWidth, int sourceHeight) {
 Bitmap ScaleLogo(const Bitmap& original, int width) {
   if (original.empty()) throw Error("Logokuva puuttuu");
   if (width < 1) throw Error("Logon leveys ei kelpaa: " + std::to_string(width));
+  const int height = LogoScaledHeight(width, original.width(), original.height());
+  // A logo with its own alpha needs no key colour.
+  if (original.has_alpha()) return ResampleWithAlpha(width, height, original);
   Bitmap scaled(original);
-  ResampleBitmap(width, LogoScaledHeight(width, original.width(), original.height()), scaled);
+  ResampleBitmap(width, height, scaled);
   scaled.set_transparent(true);
   return scaled;
 }

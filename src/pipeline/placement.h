@@ -56,7 +56,8 @@ LogoPosition Paikanvaihto2(LogoPosition current, int placement, Size picture, Si
 int LogoScaledHeight(int width, int sourceWidth, int sourceHeight);
 
 // A copy of `original` resampled to `width` keeping the aspect ratio, marked
-// transparent. Throws Error for an empty original or a width below 1.
+// transparent; a logo with an alpha plane keeps it instead (ResampleWithAlpha)
+// and is not marked. Throws Error for an empty original or a width below 1.
 Bitmap ScaleLogo(const Bitmap& original, int width);
 
 // The text stage of a render: stamps settings.text on `stage` at (textX,

@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,6 +271,31 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(ReadBytes(target("muok_a.jpg")), firstA);
     QVERIFY(ReadBytes(target("muok_b.jpg")) != firstB);
     QCOMPARE(w().sb1->text(), QString("Valmis.."));
+  }
+
+  // With the pictures' own folder as the target: a.png's result pa.jpg
+  // replaces a picture of the run, which is converted from its original
+  // first; x.jpg's result would share x.bmp's name px.jpg and is skipped.
+  void convertsNoPictureBeforeItIsReadAndSkipsASharedName() {
+    QVERIFY(WritePicture(pictures("a.png"), 200, 150, Qt::blue));
+    QVERIFY(WritePicture(pictures("pa.jpg"), 200, 150, Qt::red));
+    QVERIFY(WritePicture(pictures("x.bmp"), 200, 150, Qt::green));
+    QVERIFY(WritePicture(pictures("x.jpg"), 200, 150, Qt::yellow));
+    ListFolder(w(), pictures());
+    dialogs_->folder = folder_->path();
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    w().namePrefix = "p";
+    convert();
+    QCOMPARE(dialogs_->informed, QStringList{"Ohitettu: sama tallennusnimi kuin x.bmp"});
+    QCOMPARE(dialogs_->confirmed,
+             QStringList{"Tiedosto on jo olemassa, korvataanko " + pictures("pa.jpg")});
+    QCOMPARE(FilesIn(pictures()).filter(QRegularExpression("^p")),
+             (QStringList{"pa.jpg", "ppa.jpg", "px.jpg"}));
+    const auto corner = [this](const QString& name) { return QImage(pictures(name)).pixelColor(2, 2); };
+    QVERIFY2(corner("ppa.jpg").red() > 200 && corner("ppa.jpg").blue() < 60,
+             "ppa.jpg is not made from the original pa.jpg");
+    QVERIFY(corner("pa.jpg").blue() > 200 && corner("pa.jpg").red() < 60);
+    QVERIFY(corner("px.jpg").green() > 200 && corner("px.jpg").red() < 60);
   }
 
   void refusesToConvert_data() {

@@ -430,5 +430,29 @@ TEST_F(UploadTest, CommandLinePrintsTheSnippet) {
   EXPECT_EQ(run("ftp://127.0.0.1/"), 2);
 }
 
+// The upload sends the picture the size limit chose: the host's checksum of
+// what arrived is that of the file convert writes with the same limit.
+TEST_F(UploadTest, CommandLineUploadsWithinTheSizeLimit) {
+  PhpServer server;
+  ASSERT_TRUE(server.problem().empty()) << server.problem();
+  testing::TempDir dir;
+  const std::string picture = "'" + testing::SamplePath("maisema.jpg") + "' ";
+  const std::string upload = std::string(MITOITIN_CLI) + " upload --max-kilobytes 25 --host '" +
+                             server.Base("ok") + "' " + picture + ">" + dir.file("out.txt");
+  const std::string convert = std::string(MITOITIN_CLI) + " convert --max-kilobytes 25 --out-dir '" +
+                              dir.path().string() + "' " + picture + "2>/dev/null";
+  ASSERT_EQ(std::system(upload.c_str()), 0);
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  const std::vector<std::uint8_t> saved = testing::ReadFileBytes(dir.file("muok_maisema.jpg"));
+  EXPECT_LE(saved.size(), 25000u);
+  const QByteArray md5 =
+      QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(saved.data()),
+                                          static_cast<qsizetype>(saved.size())),
+                               QCryptographicHash::Md5)
+          .toHex();
+  const std::vector<std::uint8_t> answer = testing::ReadFileBytes(dir.file("out.txt"));
+  EXPECT_NE(std::string(answer.begin(), answer.end()).find(md5.toStdString()), std::string::npos);
+}
+
 }  // namespace
 }  // namespace mitoitin
