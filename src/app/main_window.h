@@ -77,6 +77,7 @@ class TForm1 : public QMainWindow {
   void palautaaseClick();
   void pikakuvakeClick();
   void kuvapalvelinClick();
+  void kuvapalvelinvalintaClick();
   void ohjeClick();
   void About1Click();
 

@@ -58,6 +58,7 @@ void TForm1::buildCommandMenus() {
   add(menuAsetukset, "pikakuvake", "Luo pikakuvake työpöydälle", &TForm1::pikakuvakeClick);
   add(menuAsetukset, "tkuvannimi", "Tallennettavan kuvan nimi", &TForm1::tkuvannimiClick);
   add(menuAsetukset, "kuvapalvelin", "Kuvapalvelimen osoite...", &TForm1::kuvapalvelinClick);
+  add(menuAsetukset, "kuvapalvelinvalinta", "Kuvapalvelin...", &TForm1::kuvapalvelinvalintaClick);
   add(menuTiedot, "ohje", "Käyttöohje", &TForm1::ohjeClick);
   add(menuTiedot, "About1", "About", &TForm1::About1Click);
 }

@@ -10,6 +10,10 @@
 #include "imaging/error.h"
 #include "upload/host_address.h"
 #include "upload/http_upload.h"
+#include "upload/http_uploader.h"
+#include "upload/link_format.h"
+#include "upload/uploader_exchange.h"
+#include "upload/uploader_store.h"
 
 namespace mitoitin {
 
@@ -60,8 +64,15 @@ void TForm1::setUploadLabel(const QString& text, const QColor& colour) {
 void TForm1::Laheta() {
   if (busy_ || uploading_) return;
   std::string base;
+  std::optional<UploaderDescription> described;
+  UploadChoice choice;
   try {
-    base = RequireHostAddress(ReadHostAddress(settingsFolder()));
+    choice = ReadUploadChoice(settingsFolder());
+    if (choice.uploader.empty()) {
+      base = RequireHostAddress(ReadHostAddress(settingsFolder()));
+    } else {
+      described = LoadStoredUploader(settingsFolder(), choice.uploader);
+    }
   } catch (const Error& error) {
     dialogs_.inform(this, QString::fromStdString(error.what()));
     return;
@@ -77,10 +88,12 @@ void TForm1::Laheta() {
   setUploadLabel("Odota..", kWaiting);
   pakkaa();
   const std::vector<std::uint8_t> jpeg = resultJpeg_;
+  const std::string fileName = UploadFileName(loadedName_.toStdString());
 
   UploadOutcome outcome;
   try {
-    outcome = UploadJpeg(jpeg, base, uploadLimit_);
+    outcome = described ? UploadWithDescription(jpeg, *described, fileName, uploadLimit_)
+                        : UploadJpeg(jpeg, base, uploadLimit_);
   } catch (const Error&) {
     // No answer came: as with a time-out, and the error box tells why.
     if (!alive) return;
@@ -90,9 +103,15 @@ void TForm1::Laheta() {
   }
   if (!alive || closing_) return;
 
-  if (outcome.state == UploadState::Ok &&
-      !PutOnClipboard(QString::fromStdString(outcome.snippet))) {
-    outcome.state = UploadState::Virhe4;
+  if (outcome.state == UploadState::Ok) {
+    try {
+      if (!PutOnClipboard(QString::fromStdString(FormatLink(choice.format, outcome)))) {
+        outcome.state = UploadState::Virhe4;
+      }
+    } catch (const Error&) {
+      // The answer held no address that the chosen form can carry.
+      outcome.state = UploadState::Virhe4;
+    }
   }
   if (outcome.state != UploadState::Ok) {
     setUploadLabel(UploadStateLabel(outcome.state), kFailed);

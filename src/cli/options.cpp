@@ -10,6 +10,7 @@
 #include "cli/settings_defaults.h"
 #include "imaging/orientation.h"
 #include "imaging/picture_reader.h"
+#include "upload/link_format.h"
 
 namespace mitoitin::cli {
 
@@ -85,6 +86,7 @@ Options ParseOptions(int argc, char** argv) {
       {"--logo-y", true},        {"--logo-transparency", true}, {"--settings", true},
       {"--jobs", true},          {"--host", true},           {"--max-kilobytes", true},
       {"--rotate", true},        {"--flip", true},           {"--no-enlarge", false},
+      {"--uploader", true},      {"--link-format", true},
   };
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -191,6 +193,13 @@ Options ParseOptions(int argc, char** argv) {
     else if (option == "--rotate") rotate = ParseRotation(value);
     else if (option == "--flip") flip = ParseFlip(value);
     else if (option == "--no-enlarge") s.noEnlarge = true;
+    else if (option == "--uploader") o.uploader = value;
+    else if (option == "--link-format") {
+      if (!ParseLinkFormat(value)) {
+        throw UsageError("--link-format: anna snippet, url, html, bbcode tai markdown");
+      }
+      o.linkFormat = value;
+    }
   }
   // Turned first, then mirrored, in whatever order they were given.
   s.turn = Then(rotate, flip);
@@ -204,7 +213,8 @@ Options ParseOptions(int argc, char** argv) {
 std::string UsageText() {
   return R"(Käyttö:
   mitoitin-cli convert [valitsimet] KUVA|KANSIO...
-  mitoitin-cli upload [valitsimet] --host OSOITE KUVA
+  mitoitin-cli upload [valitsimet] [--host OSOITE | --uploader TIEDOSTO]
+                     [--link-format MUOTO] KUVA
   mitoitin-cli settings [valitsimet]
   mitoitin-cli --version
 
@@ -239,6 +249,8 @@ Tallennus:
   --json                 yksi JSON-olio kuvaa kohden
   --settings TIEDOSTO    asetustiedosto (mitoitin.dat) valitsimien oletuksiksi
   --host OSOITE          kuvapalvelimen osoite (upload)
+  --uploader TIEDOSTO    kuvapalvelimen kuvaus (.sxcu) (upload)
+  --link-format MUOTO    linkin muoto: snippet, url, html, bbcode tai markdown (upload)
 )";
 }
 

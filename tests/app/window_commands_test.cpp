@@ -121,7 +121,7 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(captions(w().menuAsetukset),
              (QStringList{"Tallenna asetukset", "", "Palauta oletusasetukset",
                           "Luo pikakuvake työpöydälle", "Tallennettavan kuvan nimi",
-                          "Kuvapalvelimen osoite..."}));
+                          "Kuvapalvelimen osoite...", "Kuvapalvelin..."}));
     QCOMPARE(captions(w().menuTiedot), (QStringList{"Käyttöohje", "About"}));
   }
 

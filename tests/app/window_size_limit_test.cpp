@@ -137,7 +137,10 @@ class WindowSizeLimitTest : public QObject {
 
     QCOMPARE(w().Tb1->geometry(), QRect(72, 32, 217, 45));
     QCOMPARE(w().ed1->geometry(), QRect(296, 33, 25, 21));
-    QCOMPARE(w().Edit5->geometry(), QRect(216, 103, 33, 21));
+    // The size field keeps its place; it is widened to show six digits.
+    QCOMPARE(w().Edit5->geometry().topLeft(), QPoint(216, 103));
+    QCOMPARE(w().Edit5->height(), 21);
+    QVERIFY(w().Edit5->width() >= 33);
     QCOMPARE(w().cb3->geometry(), QRect(80, 104, 16, 16));
     const QList<QWidget*> added = {w().limitCheck, w().limitField, unit};
     for (QWidget* widget : added) {

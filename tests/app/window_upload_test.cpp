@@ -159,7 +159,7 @@ class WindowUploadTest : public QObject {
             .toHex();
     QCOMPARE(
         QGuiApplication::clipboard()->text(),
-        QString("<a href=http://kuvat.example/%1.jpg><img src=http://kuvat.example/t/%1.jpg></a>")
+        QString("<A HREF=http://kuvat.example/%1.jpg><IMG SRC=http://kuvat.example/t/%1.jpg></A>")
             .arg(md5));
     QCOMPARE(w().Label1->text(), QString("OK!"));
     QCOMPARE(TextColour(w().Label1), kGreen);
