@@ -167,11 +167,9 @@ TEST(ColourProfileTest, CmykJpegGoesThroughItsProfile) {
   // Cyan ink only; the profile reads it as yellow, the plain formula as cyan.
   for (const bool adobe : {true, false}) {
     const Bytes jpeg = testing::WriteJpegBytes(
-        32, 16, JCS_CMYK, 4,
-        [&](JSAMPLE* p, int, int) {
+        {32, 16, JCS_CMYK, 4, 95, false, adobe}, [&](std::uint8_t* p, int, int) {
           p[0] = adobe ? 0 : 255, p[1] = p[2] = p[3] = adobe ? 255 : 0;
-        },
-        false, adobe);
+        });
     const Bytes profile = testing::SwappedCmykProfile();
     PictureInfo info;
     const Bitmap read =

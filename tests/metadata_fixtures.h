@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "reader_fixtures.h"
+#include "fixtures/picture_encoders.h"
 
 namespace mitoitin::testing {
 
@@ -151,23 +151,16 @@ inline Bytes IccpBody(const Bytes& profile) {
 
 // A lossless RGB PNG of `picture`.
 inline Bytes PngOf(const Bitmap& picture) {
-  std::vector<Bytes> rows;
-  for (int y = 0; y < picture.height(); ++y) {
-    Bytes row;
-    for (int x = 0; x < picture.width(); ++x) {
-      const std::uint8_t* p = picture.row(y) + 3 * x;
-      row.push_back(p[2]);
-      row.push_back(p[1]);
-      row.push_back(p[0]);
-    }
-    rows.push_back(std::move(row));
-  }
-  return WritePngBytes({picture.width(), picture.height(), PNG_COLOR_TYPE_RGB, 8}, rows);
+  return WritePngBytes({picture.width(), picture.height(), PNG_COLOR_TYPE_RGB, 8},
+                       [&](std::uint8_t* row, int x, int y) {
+                         const std::uint8_t* p = picture.row(y) + 3 * x;
+                         row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
+                       });
 }
 
 // A JPEG of `picture` at quality 95.
 inline Bytes JpegOf(const Bitmap& picture) {
-  return WriteJpegBytes(picture.width(), picture.height(), JCS_RGB, 3, [&](JSAMPLE* p, int x, int y) {
+  return WriteJpegBytes({picture.width(), picture.height()}, [&](std::uint8_t* p, int x, int y) {
     const std::uint8_t* q = picture.row(y) + 3 * x;
     p[0] = q[2], p[1] = q[1], p[2] = q[0];
   });
