@@ -2,15 +2,16 @@
 #include <optional>
 
 #include "imaging/jpeg_reader.h"
+#include "imaging/picture_correction.h"
 #include "imaging/picture_formats.h"
 #include "picture_fuzz.h"
 
 namespace mitoitin::fuzz {
 namespace {
 
-// The loader streams a JPEG's rows into the resampler instead of decoding it
-// whole; both ways must give the same pixels, and a picture one way refuses
-// the other way refuses too.
+// The loader streams a JPEG's rows, converted from its profile, into the
+// resampler instead of decoding it whole; both ways must give the same
+// pixels, and a picture one way refuses the other way refuses too.
 void CompareStreamedRead(const std::uint8_t* data, std::size_t size) {
   if (size < 3 || std::memcmp(data, "\xFF\xD8\xFF", 3) != 0) return;
   EditSettings settings;
@@ -31,6 +32,11 @@ void CompareStreamedRead(const std::uint8_t* data, std::size_t size) {
   try {
     JpegDecoder decoder(data, size);
     if (decoder.ReadHeader()) {
+      // A picture to be turned is resized before its turn; that is not
+      // what this compares.
+      PictureCorrection correction(data, size);
+      if (correction.turn() != kNoTurn) return;
+      correction.PrepareJpeg(decoder);
       formats::CheckPictureSize("picture.jpg", decoder.width(), decoder.height());
       const Size target = PresetSize({decoder.width(), decoder.height()}, settings);
       if (static_cast<long long>(target.width) * target.height > kMaxRenderedPixels) return;

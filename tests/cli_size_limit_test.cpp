@@ -33,6 +33,9 @@ std::string SettingsWith(const std::vector<std::string>& lines) {
   return text;
 }
 
+// What `settings` prints for those lines: line 19, "Älä suurenna", off after them.
+std::string PrintedWith(const std::vector<std::string>& lines) { return SettingsWith(lines) + "0\r\n"; }
+
 const std::vector<std::string> kSeventeenLines = {
     "", "500", "500", "0", "0", "70", "0", "muok_", "", "30", "1", "3", "0", "", "300", "200", "3"};
 
@@ -123,7 +126,7 @@ TEST_F(CliSizeLimit, SettingsCarryTheLimitOnLine18) {
   std::vector<std::string> lines = kSeventeenLines;
   lines[5] = "90";
   lines.push_back("250");
-  EXPECT_EQ(r.out, SettingsWith(lines));
+  EXPECT_EQ(r.out, PrintedWith(lines));
 
   // From a settings file: the limit applies, --quality turns it off.
   lines = kSeventeenLines;
@@ -131,7 +134,7 @@ TEST_F(CliSizeLimit, SettingsCarryTheLimitOnLine18) {
   std::ofstream(dir.file("mitoitin.dat"), std::ios::binary) << SettingsWith(lines);
   const std::string file = " --settings " + Quote(dir.file("mitoitin.dat"));
   r = RunCli("settings" + file, dir);
-  EXPECT_EQ(r.out, SettingsWith(lines));
+  EXPECT_EQ(r.out, PrintedWith(lines));
   r = RunCli(convert(file), dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_LE(testing::ReadFileBytes(result()).size(), 30000u);
@@ -141,7 +144,7 @@ TEST_F(CliSizeLimit, SettingsCarryTheLimitOnLine18) {
   r = RunCli("settings" + file + " --quality 55", dir);
   lines[5] = "55";
   lines[17] = "0";
-  EXPECT_EQ(r.out, SettingsWith(lines));
+  EXPECT_EQ(r.out, PrintedWith(lines));
 
   // A file written before the limit existed: no limit, its quality.
   std::ofstream(dir.file("mitoitin.dat"), std::ios::binary | std::ios::trunc)
@@ -152,7 +155,7 @@ TEST_F(CliSizeLimit, SettingsCarryTheLimitOnLine18) {
   r = RunCli("settings" + file, dir);
   lines = kSeventeenLines;
   lines.push_back("0");
-  EXPECT_EQ(r.out, SettingsWith(lines));
+  EXPECT_EQ(r.out, PrintedWith(lines));
 }
 
 }  // namespace

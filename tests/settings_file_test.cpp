@@ -73,7 +73,7 @@ TEST(WriteSettingsTextTest, InitialValuesLineByLine) {
   RaiseZeroQuality(settings);
   const std::vector<std::string> expected = {"",   "500", "500", "0", "0", "90", "0", "muok_", "",
                                              "30", "1",   "3",   "0", "",  "300", "200", "3",
-                                             "0"};
+                                             "0",  "0"};
   EXPECT_EQ(SplitCrLf(WriteSettingsText(settings)), expected);
 }
 
@@ -84,7 +84,7 @@ TEST(WriteSettingsTextTest, NoSelectionWritesMinusOneAndLineBreaksAreDropped) {
   settings.text = "kaksi\r\nriviä";
   settings.namePrefix = "a\nb";
   const std::vector<std::string> lines = SplitCrLf(WriteSettingsText(settings));
-  ASSERT_EQ(lines.size(), 18u);
+  ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines[4], "-1");
   EXPECT_EQ(lines[7], "ab");
   EXPECT_EQ(lines[8], "kaksiriviä");
@@ -170,7 +170,7 @@ TEST(ReadSettingsTextTest, SizeLimitLine) {
   StoredSettings limited = Base();
   limited.maxKilobytes = 250;
   const std::vector<std::string> lines = SplitCrLf(WriteSettingsText(limited));
-  ASSERT_EQ(lines.size(), 18u);
+  ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines[17], "250");
   EXPECT_EQ(ReadSettingsText(WriteSettingsText(limited), StoredSettings{}), limited);
 
@@ -236,6 +236,28 @@ TEST(ReadSettingsTextTest, ShortLongAndDifferentlyEndedFiles) {
   std::vector<std::string> lines = SplitCrLf(full);
   lines[5] = "50\r5";
   EXPECT_EQ(ReadSettingsText(JoinLines(lines, "\n"), Base()).quality, 50);
+}
+
+// Line 19: "Älä suurenna", "1" on and anything else off; a file of fewer
+// lines leaves it off.
+TEST(ReadSettingsTextTest, NoEnlargeLine) {
+  StoredSettings on = Base();
+  on.noEnlarge = true;
+  const std::vector<std::string> lines = SplitCrLf(WriteSettingsText(on));
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[18], "1");
+  EXPECT_EQ(ReadSettingsText(WriteSettingsText(on), StoredSettings{}), on);
+  for (const auto& [text, expected] :
+       {std::pair{"1", true}, {"0", false}, {"", false}, {"kyllä", false}, {"01", false}}) {
+    std::vector<std::string> changed = lines;
+    changed[18] = text;
+    EXPECT_EQ(ReadSettingsText(JoinLines(changed, "\r\n"), StoredSettings{}).noEnlarge, expected)
+        << "\"" << text << "\"";
+  }
+  for (const std::size_t count : {17u, 18u}) {
+    const std::vector<std::string> shorter(lines.begin(), lines.begin() + count);
+    EXPECT_FALSE(ReadSettingsText(JoinLines(shorter, "\r\n"), StoredSettings{}).noEnlarge) << count;
+  }
 }
 
 TEST(ReadSettingsTextTest, WindowsTextIsConvertedToUtf8) {

@@ -174,6 +174,8 @@ EditSettings MainWindow::sizeSettings() const {
   s.preset = preset();
   if (s.preset == 4) s.customWidth = FieldValue(customWidthField);
   if (s.preset == 5) s.customHeight = FieldValue(customHeightField);
+  s.noEnlarge = noEnlargeCheck->isChecked();
+  s.turn = handTurn_;
   return s;
 }
 

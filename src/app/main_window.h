@@ -13,6 +13,8 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/colour.h"
+#include "imaging/orientation.h"
+#include "imaging/picture_correction.h"
 #include "output/settings_file.h"
 #include "pipeline/edit_settings.h"
 #include "pipeline/loader.h"
@@ -89,6 +91,14 @@ class MainWindow : public QMainWindow {
   // Sends the result to the image host and puts its link on the clipboard.
   void uploadResult();
 
+  // Turning the shown picture by hand: after its automatic turn, before the
+  // size rule, kept while it stays shown.
+  void turnLeft();
+  void turnRight();
+  void mirrorHorizontally();
+  void mirrorVertically();
+  Turn handTurn() const { return handTurn_; }
+
   // The help window, named after the image host; may stay unset.
   void setHelpWindow(HelpWindow* help);
   // Where the settings file and the image host's address are kept:
@@ -148,6 +158,7 @@ class MainWindow : public QMainWindow {
   QButtonGroup* presetButtons = nullptr;
   QLineEdit* customWidthField = nullptr;
   QLineEdit* customHeightField = nullptr;
+  QCheckBox* noEnlargeCheck = nullptr;  // "Älä suurenna"
 
   // "Pakkaus"
   QSlider* qualitySlider = nullptr;
@@ -251,6 +262,10 @@ class MainWindow : public QMainWindow {
 
   void listFolder();
   void buildMenus();
+  void addTurnCommands();
+  void turnBy(Turn turn);
+  // The shown picture from stored_: resized, turned, placed and rendered.
+  void showStored(const QString& listName);
   void buildCommandMenus();
   void setUploadLabel(const QString& text, const QColor& colour);
   std::string settingsFolder() const;
@@ -305,6 +320,12 @@ class MainWindow : public QMainWindow {
   bool uploading_ = false;
   // Set when the window closes; a running command stops at its next check.
   bool closing_ = false;
+  // The shown picture as read, in sRGB but as stored: its automatic turn
+  // (storedInfo_) and the hand turn come after the preset.
+  std::optional<Bitmap> stored_;
+  QString storedPath_;
+  PictureInfo storedInfo_;
+  Turn handTurn_;
   std::optional<Bitmap> working_;
   Bitmap previewBitmap_;
   Bitmap adjusted_;

@@ -56,6 +56,7 @@ void MainWindow::buildCommandMenus() {
   };
   add(actionsMenu, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
       &MainWindow::convertFolder);
+  addTurnCommands();
   add(settingsMenu, "tallennaaset", "Tallenna asetukset", &MainWindow::saveSettings);
   settingsMenu->addSeparator();
   add(settingsMenu, "palautaase", "Palauta oletusasetukset", &MainWindow::resetSettings);
@@ -157,6 +158,8 @@ void MainWindow::convertFolder() {
   for (int i = 0; i < pictureList->topLevelItemCount(); ++i) {
     request.pictures.push_back((folder + pictureList->topLevelItem(i)->text(0)).toStdString());
   }
+  // The folder's pictures are converted as they are stored, the shown one too.
+  handTurn_ = kNoTurn;
   request.settings = readSettings();
   request.naming =
       NamingSettings{namePrefix.toStdString(), targetFolderCheck->isChecked(), targetFolderField->text().toStdString()};
@@ -177,6 +180,7 @@ void MainWindow::convertFolder() {
   };
   callbacks.rendered = [&](const PictureReport& report) {
     if (!working_) working_.emplace();
+    stored_.reset();
     showLoaded(report.picture->loaded, name(report.source));
     placeOverlays();
     showResult(report.picture->result);
@@ -232,6 +236,7 @@ void MainWindow::resetSettings() {
   setPreset(0);
   qualitySlider->setValue(90);
   fullSizeCheck->setChecked(false);
+  noEnlargeCheck->setChecked(false);
   namePrefix = "muok_";
   textField->clear();
   textSizeField->setText("30");

@@ -56,6 +56,7 @@ void MainWindow::connectHandlers() {
     connect(bar, &QSlider::valueChanged, this, [this] { showColourValues(); });
   }
   connect(fullSizeCheck, &QCheckBox::toggled, this, [this] { onFullSizeToggled(); });
+  connect(noEnlargeCheck, &QCheckBox::toggled, this, [this] { guarded([this] { onPresetChosen(); }); });
   connect(pages, &QTabWidget::currentChanged, this, [this](int page) {
     onPageLeaving();
     onPageChosen(page);

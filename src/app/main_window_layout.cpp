@@ -192,6 +192,8 @@ void MainWindow::buildLayout() {
 void MainWindow::buildMainPage(QWidget* page) {
   saveButton = Button(page, "Button1", 8, 12, 161, 25, "Tallenna muutettu kuva");
   saveButton->setEnabled(false);
+  noEnlargeCheck = Make<QCheckBox>(page, "cb4", 5, 37, 16, 17);
+  Text(page, "Label8", 26, 38, "Älä suurenna", 13);
   targetFolderCheck = Make<QCheckBox>(page, "cb1", 5, 56, 16, 25);
   targetFolderCheck->setEnabled(false);
   targetFolderCaption = Text(page, "Label7", 26, 61, "Tallenna kansioon", 13);

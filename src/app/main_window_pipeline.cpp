@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include "app/image_conversion.h"
 #include "app/main_window.h"
 #include "imaging/jpeg_codec.h"
+#include "imaging/picture_reader.h"
 #include "pipeline/loader.h"
 #include "pipeline/picture_job.h"
 #include "pipeline/renderer.h"
@@ -43,13 +47,67 @@ bool MainWindow::loadPicture(const QString& listName) {
     BusyCursor busy;
     showLoading();
     if (!working_) working_.emplace();
-    LoadedPicture loaded = LoadPicture(path.toStdString(), sizeSettings());
-    showLoaded(std::move(loaded), listName);
+    PictureInfo info;
+    stored_ = ReadStoredPicture(path.toStdString(), info);
+    storedInfo_ = info;
+    // The turn by hand belongs to the picture it was made on.
+    if (path != storedPath_) handTurn_ = kNoTurn;
+    storedPath_ = path;
+  }
+  showStored(listName);
+  return true;
+}
+
+void MainWindow::showStored(const QString& listName) {
+  {
+    BusyCursor busy;
+    showLoaded(ResizeStored(*stored_, storedInfo_, sizeSettings()), listName);
   }
   setStatus("Valmis..", StatusLook::Plain);
   placeOverlays();
   renderShownPicture();
-  return true;
+}
+
+void MainWindow::addTurnCommands() {
+  const struct {
+    const char* name;
+    const char* caption;
+    QKeySequence keys;
+    void (MainWindow::*handler)();
+  } kCommands[] = {
+      {"kaannavasemmalle", "Käännä vasemmalle", QKeySequence(Qt::CTRL | Qt::Key_L),
+       &MainWindow::turnLeft},
+      {"kaannaoikealle", "Käännä oikealle", QKeySequence(Qt::CTRL | Qt::Key_R),
+       &MainWindow::turnRight},
+      {"peilaavaaka", "Peilaa vaakasuunnassa", QKeySequence(), &MainWindow::mirrorHorizontally},
+      {"peilaapysty", "Peilaa pystysuunnassa", QKeySequence(), &MainWindow::mirrorVertically},
+  };
+  actionsMenu->addSeparator();
+  for (const auto& c : kCommands) {
+    QAction* action = actionsMenu->addAction(QString::fromUtf8(c.caption));
+    action->setObjectName(c.name);
+    action->setShortcut(c.keys);
+    const auto handler = c.handler;
+    connect(action, &QAction::triggered, this,
+            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+  }
+}
+
+void MainWindow::turnLeft() { turnBy(kTurnLeft); }
+void MainWindow::turnRight() { turnBy(kTurnRight); }
+void MainWindow::mirrorHorizontally() { turnBy(kMirrorHorizontal); }
+void MainWindow::mirrorVertically() { turnBy(kMirrorVertical); }
+
+// From the picture kept in memory: a turn never reads the file again. A
+// folder conversion shows its pictures without keeping them; the shown one is
+// read once then.
+void MainWindow::turnBy(Turn turn) {
+  if (busy_ || !pictureLoaded) return;
+  if (!stored_ && !loadPicture(loadedName_)) return;
+  handTurn_ = Then(handTurn_, turn);
+  saveButton->setEnabled(false);
+  uploadButton->setEnabled(false);
+  showStored(loadedName_);
 }
 
 // A load that fails leaves the window so.

@@ -45,6 +45,7 @@ StoredSettings MainWindow::storedSettings() const {
   s.logoTransparency = logoTransparencySlider->value();
   s.logoPlacement = logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly);
   s.maxKilobytes = limitCheck->isChecked() ? limitKilobytes_ : 0;
+  s.noEnlarge = noEnlargeCheck->isChecked();
   return s;
 }
 
@@ -74,6 +75,7 @@ void MainWindow::applyStoredSettings(const StoredSettings& s) {
     limitField->setText(QString::number(s.maxKilobytes));
   }
   limitCheck->setChecked(s.maxKilobytes > 0);
+  noEnlargeCheck->setChecked(s.noEnlarge);
 }
 
 void MainWindow::loadStoredSettings() {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "cli/commands.h"
@@ -71,6 +73,9 @@ void PrintReport(const Options& o, const PictureReport& r) {
       line += ",\"bytes\":" + std::to_string(p.result.jpeg.size());
       line += ",\"kilobytes\":" + std::to_string(p.result.kilobytes);
       line += ",\"quality\":" + std::to_string(p.result.quality);
+      line += ",\"orientation\":" + std::to_string(p.loaded.info.orientation);
+      const std::optional<std::string>& icc = p.loaded.info.iccDescription;
+      line += ",\"icc\":" + (icc ? JsonString(*icc) : std::string("null"));
     }
     if (r.outcome == PictureOutcome::kSkipped) line += ",\"skipped\":true";
     if (r.sameNameAs) line += ",\"same_name_as\":" + JsonString(*r.sameNameAs);

@@ -8,6 +8,7 @@
 #include "output/output_naming.h"
 #include "pipeline/integer_text.h"
 #include "cli/settings_defaults.h"
+#include "imaging/orientation.h"
 #include "imaging/picture_reader.h"
 #include "upload/link_format.h"
 
@@ -43,6 +44,19 @@ std::size_t CharacterCount(const std::string& text) {
   return n;
 }
 
+Turn ParseRotation(const std::string& text) {
+  if (text == "90") return kTurnRight;
+  if (text == "180") return kTurnHalf;
+  if (text == "270") return kTurnLeft;
+  throw UsageError("--rotate: sallitut arvot ovat 90, 180 ja 270");
+}
+
+Turn ParseFlip(const std::string& text) {
+  if (text == "horizontal") return kMirrorHorizontal;
+  if (text == "vertical") return kMirrorVertical;
+  throw UsageError("--flip: sallitut arvot ovat horizontal ja vertical");
+}
+
 int DefaultJobs() {
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
@@ -71,6 +85,7 @@ Options ParseOptions(int argc, char** argv) {
       {"--logo-width", true},    {"--logo-position", true},  {"--logo-x", true},
       {"--logo-y", true},        {"--logo-transparency", true}, {"--settings", true},
       {"--jobs", true},          {"--host", true},           {"--max-kilobytes", true},
+      {"--rotate", true},        {"--flip", true},           {"--no-enlarge", false},
       {"--uploader", true},      {"--link-format", true},
   };
   for (int i = 2; i < argc; ++i) {
@@ -118,6 +133,8 @@ Options ParseOptions(int argc, char** argv) {
   }
 
   EditSettings& s = o.settings;
+  Turn rotate;
+  Turn flip;
   for (const auto& [option, value] : given) {
     if (option == "--preset") s.preset = ParseNumber(option, value, 0, 6);
     else if (option == "--width") s.customWidth = ParseNumber(option, value, 1, kMaxPictureSide);
@@ -173,6 +190,9 @@ Options ParseOptions(int argc, char** argv) {
       s.logoTransparency = ParseNumber(option, value, 0, 255);
     } else if (option == "--jobs") o.jobs = ParseNumber(option, value, 1, 256);
     else if (option == "--host") o.host = value;
+    else if (option == "--rotate") rotate = ParseRotation(value);
+    else if (option == "--flip") flip = ParseFlip(value);
+    else if (option == "--no-enlarge") s.noEnlarge = true;
     else if (option == "--uploader") o.uploader = value;
     else if (option == "--link-format") {
       if (!ParseLinkFormat(value)) {
@@ -181,6 +201,8 @@ Options ParseOptions(int argc, char** argv) {
       o.linkFormat = value;
     }
   }
+  // Turned first, then mirrored, in whatever order they were given.
+  s.turn = Then(rotate, flip);
 
   if (o.command == "convert" && o.paths.empty()) throw UsageError("anna kuva tai kansio");
   if (o.command == "upload" && o.paths.size() != 1) throw UsageError("anna yksi kuva");
@@ -201,9 +223,13 @@ Koko ja pakkaus:
                          4 valinnainen leveys, 5 valinnainen korkeus, 6 alkuperäinen)
   --width N              valinnainen leveys (oletus 500)
   --height N             valinnainen korkeus (oletus 500)
+  --no-enlarge           ei suurenna kuvaa yli sen oman koon
   --quality 0..100       JPEG-laatu (oletus 90)
   --max-kilobytes N      enintään N kt (1..100000): paras laatu, joka mahtuu
   --brightness, --contrast, --lightness -255..255   värisäädöt (oletus 0)
+Kääntäminen:
+  --rotate 90|180|270    käännä myötäpäivään
+  --flip horizontal|vertical   peilaa vaaka- tai pystysuunnassa (käännön jälkeen)
 Teksti ja logo:
   --text TEKSTI          vesileima, enintään 20 merkkiä
   --text-size PT         8..254 (oletus 30)

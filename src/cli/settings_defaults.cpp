@@ -36,6 +36,7 @@ void ApplySettingsFile(const std::string& path, Options& o) {
   s.customHeight = ParseIntLoose(stored.customHeight);
   s.quality = stored.quality;
   s.maxKilobytes = stored.maxKilobytes;
+  s.noEnlarge = stored.noEnlarge;
   o.prefix = stored.namePrefix;
   if (stored.useTargetFolder && IsFolder(stored.targetFolder)) o.outDir = stored.targetFolder;
 
@@ -72,6 +73,7 @@ StoredSettings ToStoredSettings(const Options& o) {
   stored.preset = s.preset;
   stored.quality = s.quality;
   stored.maxKilobytes = s.maxKilobytes;
+  stored.noEnlarge = s.noEnlarge;
   stored.namePrefix = o.prefix;
   stored.text = s.text;
   stored.textSize = std::to_string(s.textSize);

@@ -92,6 +92,8 @@ JpegDecoder::~JpegDecoder() { jpeg_destroy_decompress(&state_->cinfo); }
 
 int JpegDecoder::width() const { return static_cast<int>(state_->cinfo.image_width); }
 int JpegDecoder::height() const { return static_cast<int>(state_->cinfo.image_height); }
+bool JpegDecoder::cmyk() const { return state_->cmyk; }
+bool JpegDecoder::invertedCmyk() const { return state_->cmyk && state_->cinfo.saw_Adobe_marker; }
 
 // ReadHeader and ReadRows hold no C++ object with a destructor between setjmp and
 // the libjpeg code that may jump back.
@@ -157,13 +159,20 @@ bool JpegDecoder::ReadRows(const RowPlace& place, const RowsDone& done) {
     if (s->cmyk) {
       for (JDIMENSION i = 0; i < n; ++i) {
         jpeg_read_scanlines(cinfo, cmyk_row, 1);
-        CmykToBgr(cmyk_row[0], place(static_cast<int>(first + i)), cinfo->output_width,
-                  cinfo->saw_Adobe_marker);
+        std::uint8_t* bgr = place(static_cast<int>(first + i));
+        if (cmykConverter_) {
+          cmykConverter_(cmyk_row[0], bgr, static_cast<int>(cinfo->output_width));
+        } else {
+          CmykToBgr(cmyk_row[0], bgr, cinfo->output_width, cinfo->saw_Adobe_marker);
+        }
       }
     } else {
       for (JDIMENSION i = 0; i < n; ++i) rows[i] = place(static_cast<int>(first + i));
       // libjpeg may hand out fewer rows than asked for.
       n = jpeg_read_scanlines(cinfo, rows, n);
+      if (rowFilter_) {
+        for (JDIMENSION i = 0; i < n; ++i) rowFilter_(rows[i], static_cast<int>(cinfo->output_width));
+      }
     }
     if (done) done(static_cast<int>(first), static_cast<int>(n));
   }
@@ -176,8 +185,14 @@ bool JpegDecoder::ReadRows(const RowPlace& place, const RowsDone& done) {
 namespace formats {
 
 Bitmap ReadJpeg(const std::uint8_t* data, std::size_t size, const std::string& file) {
+  return ReadJpegPrepared(data, size, file, nullptr);
+}
+
+Bitmap ReadJpegPrepared(const std::uint8_t* data, std::size_t size, const std::string& file,
+                        const std::function<void(JpegDecoder&)>& afterHeader) {
   JpegDecoder decoder(data, size);
   if (!decoder.ReadHeader()) throw ReadError(file, Damaged(decoder.message()));
+  if (afterHeader) afterHeader(decoder);
   Bitmap picture = NewPicture(file, decoder.width(), decoder.height());
   if (!decoder.Decode(picture)) throw ReadError(file, Damaged(decoder.message()));
   return picture;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "imaging/bitmap.h"
 
@@ -25,6 +26,19 @@ class JpegDecoder {
   bool ReadHeader();
   int width() const;
   int height() const;
+  // After ReadHeader: samples stored as CMYK, and Adobe's inverted kind of them.
+  bool cmyk() const;
+  bool invertedCmyk() const;
+
+  // Turns each row's CMYK samples into B, G, R in place of the plain ink
+  // formula; `width` pixels, 4 bytes each in, 3 out.
+  using CmykConverter =
+      std::function<void(const std::uint8_t* cmyk, std::uint8_t* bgr, int width)>;
+  void SetCmykConverter(CmykConverter convert) { cmykConverter_ = std::move(convert); }
+  // Runs on each row of B, G, R the decoder makes itself (not from CMYK
+  // samples) while it is still in the cache, before it is handed on.
+  using RowFilter = std::function<void(std::uint8_t* bgr, int width)>;
+  void SetRowFilter(RowFilter filter) { rowFilter_ = std::move(filter); }
 
   // `out` must already have the header's size. Refuses a picture whose data
   // ends before its last row: libjpeg would fill the rest with grey.
@@ -46,8 +60,18 @@ class JpegDecoder {
   bool ReadRows(const RowPlace& place, const RowsDone& done);
 
   std::unique_ptr<State> state_;
+  CmykConverter cmykConverter_;
+  RowFilter rowFilter_;
   std::string message_;
 };
+
+namespace formats {
+
+// ReadJpeg, with `afterHeader` called on the decoder once its header is read.
+Bitmap ReadJpegPrepared(const std::uint8_t* data, std::size_t size, const std::string& file,
+                        const std::function<void(JpegDecoder&)>& afterHeader);
+
+}  // namespace formats
 
 }  // namespace mitoitin
 

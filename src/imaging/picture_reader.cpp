@@ -120,12 +120,37 @@ void StoreBgraRow(const std::uint8_t* bgra, Bitmap& picture, int y) {
 
 }  // namespace formats
 
-Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name) {
+namespace {
+
+// The picture in sRGB, as stored: not yet turned upright.
+Bitmap DecodeStored(const std::uint8_t* data, std::size_t size, const std::string& name,
+                    PictureCorrection& correction) {
   if (size == 0) throw ReadError(name, "tiedosto on tyhjä");
   Reader reader = ReaderForContent(data, size);
   if (reader == nullptr) reader = ReaderForExtension(name);
   if (reader == nullptr) throw ReadError(name, "tuntematon kuvamuoto");
-  return reader(data, size, name);
+  Bitmap picture =
+      reader == formats::ReadJpeg
+          ? formats::ReadJpegPrepared(
+                data, size, name, [&](JpegDecoder& decoder) { correction.PrepareJpeg(decoder); })
+          : reader(data, size, name);
+  correction.ApplyColour(picture);
+  return picture;
+}
+
+std::pair<int, int> TurnedSize(int width, int height, Turn turn) {
+  return turn.transpose ? std::pair<int, int>(height, width) : std::pair<int, int>(width, height);
+}
+
+}  // namespace
+
+Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::string& name,
+                     PictureInfo* info) {
+  PictureCorrection correction(data, size);
+  Bitmap picture = DecodeStored(data, size, name, correction);
+  ApplyTurn(picture, correction.turn());
+  if (info != nullptr) *info = correction.info();
+  return picture;
 }
 
 namespace {
@@ -160,9 +185,17 @@ bool ResamplerTakes(std::pair<int, int> size) {
 
 }  // namespace
 
-Bitmap ReadPicture(const std::string& path) {
+Bitmap ReadPicture(const std::string& path, PictureInfo* info) {
   const FileBytes file = ReadWholeFile(path);
-  return DecodePicture(file.data.get(), file.size, path);
+  return DecodePicture(file.data.get(), file.size, path, info);
+}
+
+Bitmap ReadStoredPicture(const std::string& path, PictureInfo& info) {
+  const FileBytes file = ReadWholeFile(path);
+  PictureCorrection correction(file.data.get(), file.size);
+  Bitmap picture = DecodeStored(file.data.get(), file.size, path, correction);
+  info = correction.info();
+  return picture;
 }
 
 Bitmap ReadPictureWithAlpha(const std::string& path) {
@@ -188,34 +221,47 @@ Bitmap ReadPictureWithAlpha(const std::string& path) {
   return picture;
 }
 
-ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize) {
+ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize,
+                                  Turn handTurn) {
   const FileBytes file = ReadWholeFile(path);
   ResizedPicture picture;
+  PictureCorrection correction(file.data.get(), file.size);
+  const Turn turn = Then(correction.turn(), handTurn);
   if (ReaderForContent(file.data.get(), file.size) == formats::ReadJpeg) {
     JpegDecoder decoder(file.data.get(), file.size);
     if (!decoder.ReadHeader()) throw ReadError(path, formats::Damaged(decoder.message()));
     formats::CheckPictureSize(path, decoder.width(), decoder.height());
-    const std::pair<int, int> size = newSize(decoder.width(), decoder.height());
+    const std::pair<int, int> upright = TurnedSize(decoder.width(), decoder.height(), turn);
+    const std::pair<int, int> size = newSize(upright.first, upright.second);
     // A size the resampler refuses is refused after the whole picture is
     // read, as ReadPicture and ResampleBitmap would do it.
     if (ResamplerTakes(size)) {
-      RowResampler resampler(decoder.width(), decoder.height(), size.first, size.second);
+      correction.PrepareJpeg(decoder);
+      const std::pair<int, int> stored = TurnedSize(size.first, size.second, turn);
+      RowResampler resampler(decoder.width(), decoder.height(), stored.first, stored.second);
       if (!decoder.DecodeRows([&](const std::uint8_t* const* rows, int count) {
             resampler.AddRows(rows, count);
           })) {
         throw ReadError(path, formats::Damaged(decoder.message()));
       }
       picture.bitmap = resampler.Finish();
-      picture.originalWidth = decoder.width();
-      picture.originalHeight = decoder.height();
+      ApplyTurn(picture.bitmap, turn);
+      picture.originalWidth = upright.first;
+      picture.originalHeight = upright.second;
+      picture.info = correction.info();
       return picture;
     }
   }
-  picture.bitmap = DecodePicture(file.data.get(), file.size, path);
-  picture.originalWidth = picture.bitmap.width();
-  picture.originalHeight = picture.bitmap.height();
-  const std::pair<int, int> size = newSize(picture.originalWidth, picture.originalHeight);
-  ResampleBitmap(size.first, size.second, picture.bitmap);
+  picture.bitmap = DecodeStored(file.data.get(), file.size, path, correction);
+  picture.info = correction.info();
+  const std::pair<int, int> upright =
+      TurnedSize(picture.bitmap.width(), picture.bitmap.height(), turn);
+  picture.originalWidth = upright.first;
+  picture.originalHeight = upright.second;
+  const std::pair<int, int> size = newSize(upright.first, upright.second);
+  const std::pair<int, int> stored = TurnedSize(size.first, size.second, turn);
+  ResampleBitmap(stored.first, stored.second, picture.bitmap);
+  ApplyTurn(picture.bitmap, turn);
   return picture;
 }
 

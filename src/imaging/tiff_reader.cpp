@@ -110,8 +110,12 @@ Bitmap ReadTiff(const std::uint8_t* data, std::size_t size, const std::string& f
   } catch (const std::bad_alloc&) {
     throw ReadError(file, "muisti ei riitä");
   }
-  if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT,
-                                 1)) {
+  // Rows as stored: the orientation tag is applied after reading, like every
+  // other format's, and libtiff would only apply its mirroring half.
+  std::uint16_t stored = ORIENTATION_TOPLEFT;
+  TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &stored);
+  if (stored < ORIENTATION_TOPLEFT || stored > ORIENTATION_LEFTBOT) stored = ORIENTATION_TOPLEFT;
+  if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), stored, 1)) {
     throw ReadError(file, Damaged(source.message));
   }
   const std::uint32_t* pixel = raster.data();

@@ -24,7 +24,7 @@ namespace mitoitin {
 namespace {
 
 // The lines read; any after them are left unread.
-constexpr int kLineCount = 18;
+constexpr int kLineCount = 19;
 // A longer line is ignored like a bad value, and never held whole.
 constexpr std::size_t kMaxLineBytes = 4096;
 // What the window's watermark text field holds.
@@ -189,6 +189,9 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
       // Anything but a limit the field accepts turns the limit off.
       s.maxKilobytes = InRange(TryStrToInt(line).value_or(0), 1, kMaxKilobytesLimit).value_or(0);
       break;
+    case 19:
+      s.noEnlarge = line == "1";
+      break;
   }
 }
 
@@ -232,6 +235,7 @@ std::string WriteSettingsText(const StoredSettings& s) {
       std::to_string(s.logoTransparency),
       std::to_string(s.logoPlacement),
       std::to_string(s.maxKilobytes),
+      s.noEnlarge ? "1" : "0",
   };
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

@@ -29,11 +29,12 @@ struct StoredSettings {
   int logoTransparency = 200;          // tb2
   int logoPlacement = 3;               // cb2
   int maxKilobytes = 0;                // size limit: 0 off, else 1..kMaxKilobytesLimit
+  bool noEnlarge = false;              // "Älä suurenna", line 19
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-// The 18 lines, each ended by CR LF. Line breaks inside a text are left out,
+// The 19 lines, each ended by CR LF. Line breaks inside a text are left out,
 // as they would shift every later line.
 std::string WriteSettingsText(const StoredSettings& settings);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imaging/colour.h"
+#include "imaging/orientation.h"
 
 namespace mitoitin {
 
@@ -27,6 +28,8 @@ struct EditSettings {
   int preset = 0;           // rg: 0..6
   int customWidth = 500;    // e1, preset 4
   int customHeight = 500;   // e3, preset 5
+  bool noEnlarge = false;   // "Älä suurenna": a preset never makes a side larger
+  Turn turn;                // by hand, after the automatic turn, before the preset
   int quality = 90;         // Tb1: 0..100
   int maxKilobytes = 0;     // size limit field while its check box is on: 1..kMaxKilobytesLimit; 0 off
 

@@ -1,8 +1,11 @@
 #include "pipeline/loader.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "imaging/orientation.h"
 #include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
@@ -37,7 +40,9 @@ double AspectRatio(Size loaded) {
   return static_cast<double>(static_cast<long double>(loaded.width) / loaded.height);
 }
 
-Size PresetSize(Size loaded, const EditSettings& settings) {
+namespace {
+
+Size PresetRule(Size loaded, const EditSettings& settings) {
   const int w = loaded.width;
   const int h = loaded.height;
   if (w == 0 || h == 0) return loaded;
@@ -60,6 +65,16 @@ Size PresetSize(Size loaded, const EditSettings& settings) {
   }
 }
 
+}  // namespace
+
+Size PresetSize(Size loaded, const EditSettings& settings) {
+  const Size size = PresetRule(loaded, settings);
+  if (settings.noEnlarge && (size.width > loaded.width || size.height > loaded.height)) {
+    return loaded;
+  }
+  return size;
+}
+
 Size PreviewSize(Size resized, double aspectRatio) {
   if (resized.width <= kPreviewWidth && resized.height <= kPreviewHeight) return resized;
   if (!IsWideAspect(aspectRatio)) {
@@ -80,22 +95,54 @@ Bitmap MakePreview(const Bitmap& shown, double aspectRatio) {
 LoadedPicture LoadPicture(const std::string& path, const EditSettings& settings) {
   LoadedPicture picture;
   if (settings.preset == 6) {
-    picture.working = ReadPicture(path);
+    picture.working = ReadPicture(path, &picture.info);
+    ApplyTurn(picture.working, settings.turn);
     picture.original = {picture.working.width(), picture.working.height()};
   } else {
-    ResizedPicture read = ReadPictureResized(path, [&](int width, int height) {
-      const Size target = PresetSize({width, height}, settings);
-      // A very long, thin picture would shrink to nothing on one side.
-      if (target.width < 1 || target.height < 1) {
-        throw ReadError(path, "kuva on liian kapea tai matala: " + std::to_string(width) +
-                                  " x " + std::to_string(height) + " pienenisi kokoon " +
-                                  std::to_string(target.width) + " x " +
-                                  std::to_string(target.height));
-      }
-      return std::pair<int, int>(target.width, target.height);
-    });
+    ResizedPicture read = ReadPictureResized(
+        path,
+        [&](int width, int height) {
+          const Size target = PresetSize({width, height}, settings);
+          // A very long, thin picture would shrink to nothing on one side.
+          if (target.width < 1 || target.height < 1) {
+            throw ReadError(path, "kuva on liian kapea tai matala: " + std::to_string(width) +
+                                      " x " + std::to_string(height) + " pienenisi kokoon " +
+                                      std::to_string(target.width) + " x " +
+                                      std::to_string(target.height));
+          }
+          return std::pair<int, int>(target.width, target.height);
+        },
+        settings.turn);
     picture.working = std::move(read.bitmap);
     picture.original = {read.originalWidth, read.originalHeight};
+    picture.info = read.info;
+  }
+  picture.aspectRatio = AspectRatio(picture.original);
+  return picture;
+}
+
+LoadedPicture ResizeStored(const Bitmap& stored, const PictureInfo& info,
+                           const EditSettings& settings) {
+  LoadedPicture picture;
+  picture.info = info;
+  const Turn turn = Then(UprightTurn(info.orientation), settings.turn);
+  if (settings.preset == 6) {
+    picture.working = Turned(stored, turn);
+    picture.original = {picture.working.width(), picture.working.height()};
+  } else {
+    // Resized as stored, straight from the kept picture, then turned: as
+    // ReadPictureResized does it.
+    picture.original = turn.transpose ? Size{stored.height(), stored.width()}
+                                      : Size{stored.width(), stored.height()};
+    const Size target = PresetSize(picture.original, settings);
+    RowResampler resampler(stored.width(), stored.height(),
+                           turn.transpose ? target.height : target.width,
+                           turn.transpose ? target.width : target.height);
+    std::vector<const std::uint8_t*> rows;
+    for (int y = 0; y < stored.height(); ++y) rows.push_back(stored.row(y));
+    resampler.AddRows(rows.data(), stored.height());
+    picture.working = resampler.Finish();
+    ApplyTurn(picture.working, turn);
   }
   picture.aspectRatio = AspectRatio(picture.original);
   return picture;

@@ -115,7 +115,9 @@ class WindowCommandsTest : public QObject {
       for (const QAction* action : menu->actions()) texts << action->text();
       return texts;
     };
-    QCOMPARE(captions(w().actionsMenu), QStringList{"Muuta hakemiston kaikki kuvat"});
+    QCOMPARE(captions(w().actionsMenu),
+             (QStringList{"Muuta hakemiston kaikki kuvat", "", "Käännä vasemmalle",
+                          "Käännä oikealle", "Peilaa vaakasuunnassa", "Peilaa pystysuunnassa"}));
     QCOMPARE(captions(w().settingsMenu),
              (QStringList{"Tallenna asetukset", "", "Palauta oletusasetukset",
                           "Luo pikakuvake työpöydälle", "Tallennettavan kuvan nimi",
@@ -442,7 +444,7 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(dialogs_->informed, QStringList{"Asetukset tallennettu!"});
     const QByteArray expected =
         "\r\n500\r\n500\r\n0\r\n0\r\n90\r\n0\r\nmuok_\r\n\r\n30\r\n1\r\n3\r\n0\r\n\r\n300\r\n"
-        "200\r\n3\r\n0\r\n";
+        "200\r\n3\r\n0\r\n0\r\n";
     QCOMPARE(ReadBytes(exe_->filePath("mitoitin.dat")), expected);
   }
 

@@ -1,0 +1,168 @@
+#include "imaging/colour_profile.h"
+
+#include <cmath>
+#include <string_view>
+
+#include <lcms2.h>
+
+#include "imaging/matrix_shaper.h"
+
+namespace mitoitin {
+
+namespace {
+
+constexpr cmsUInt32Number kIntent = INTENT_RELATIVE_COLORIMETRIC;
+constexpr cmsUInt32Number kFlags = cmsFLAGS_BLACKPOINTCOMPENSATION;
+
+// Names sRGB profiles go by, including table-based ones that the primaries
+// test cannot recognise.
+constexpr std::string_view kSrgbNames[] = {
+    "sRGB IEC61966-2.1",
+    "sRGB IEC61966-2-1 black scaled",
+    "sRGB IEC61966-2-1 no black scaling",
+    "sRGB built-in",
+    "sRGB",
+};
+
+// Close enough that no 8-bit sample changes.
+constexpr double kColorantTolerance = 0.0015;
+constexpr double kCurveTolerance = 0.4 / 255;
+
+cmsHPROFILE Profile(void* handle) { return static_cast<cmsHPROFILE>(handle); }
+
+// Made afresh for each use: a profile handle is not to be shared by threads.
+struct ProfileCloser {
+  void operator()(void* handle) const { cmsCloseProfile(Profile(handle)); }
+};
+using SrgbProfile = std::unique_ptr<void, ProfileCloser>;
+SrgbProfile Srgb() { return SrgbProfile(cmsCreate_sRGBProfile()); }
+
+bool SameColorant(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag) {
+  const auto* x = static_cast<const cmsCIEXYZ*>(cmsReadTag(a, tag));
+  const auto* y = static_cast<const cmsCIEXYZ*>(cmsReadTag(b, tag));
+  return x != nullptr && y != nullptr && std::fabs(x->X - y->X) < kColorantTolerance &&
+         std::fabs(x->Y - y->Y) < kColorantTolerance && std::fabs(x->Z - y->Z) < kColorantTolerance;
+}
+
+bool SameCurve(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag) {
+  const auto* x = static_cast<const cmsToneCurve*>(cmsReadTag(a, tag));
+  const auto* y = static_cast<const cmsToneCurve*>(cmsReadTag(b, tag));
+  if (x == nullptr || y == nullptr) return false;
+  for (int i = 0; i < 256; ++i) {
+    const float v = static_cast<float>(i) / 255;
+    if (std::fabs(cmsEvalToneCurveFloat(x, v) - cmsEvalToneCurveFloat(y, v)) > kCurveTolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string PrintableDescription(cmsHPROFILE profile) {
+  char text[256] = {};
+  if (cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", text, sizeof text) == 0) {
+    return {};
+  }
+  std::string description;
+  for (const char c : std::string_view(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) description += c;
+  }
+  return description;
+}
+
+cmsUInt32Number Format(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::kCmyk: return TYPE_CMYK_8;
+    case PixelLayout::kInvertedCmyk: return TYPE_CMYK_8_REV;
+    case PixelLayout::kBgr: break;
+  }
+  return TYPE_BGR_8;
+}
+
+}  // namespace
+
+void ColourProfile::Closer::operator()(void* handle) const { ProfileCloser()(handle); }
+
+ColourProfile::ColourProfile(void* handle) : handle_(handle) {
+  description_ = PrintableDescription(Profile(handle));
+}
+
+ColourProfile::~ColourProfile() = default;
+ColourProfile::ColourProfile(ColourProfile&&) noexcept = default;
+ColourProfile& ColourProfile::operator=(ColourProfile&&) noexcept = default;
+
+std::optional<ColourProfile> ColourProfile::Open(std::span<const std::uint8_t> icc) {
+  if (icc.empty()) return std::nullopt;
+  cmsHPROFILE handle = cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size()));
+  if (handle == nullptr) return std::nullopt;
+  return ColourProfile(handle);
+}
+
+bool ColourProfile::isRgb() const { return cmsGetColorSpace(Profile(handle_.get())) == cmsSigRgbData; }
+
+bool ColourProfile::isCmyk() const {
+  return cmsGetColorSpace(Profile(handle_.get())) == cmsSigCmykData;
+}
+
+bool ColourProfile::isSrgb() const {
+  if (!isRgb()) return false;
+  for (const std::string_view name : kSrgbNames) {
+    if (description_ == name) return true;
+  }
+  const cmsHPROFILE profile = Profile(handle_.get());
+  if (!cmsIsMatrixShaper(profile)) return false;
+  const SrgbProfile srgbProfile = Srgb();
+  const cmsHPROFILE srgb = Profile(srgbProfile.get());
+  return srgb != nullptr && SameColorant(profile, srgb, cmsSigRedColorantTag) &&
+         SameColorant(profile, srgb, cmsSigGreenColorantTag) &&
+         SameColorant(profile, srgb, cmsSigBlueColorantTag) &&
+         SameCurve(profile, srgb, cmsSigRedTRCTag) && SameCurve(profile, srgb, cmsSigGreenTRCTag) &&
+         SameCurve(profile, srgb, cmsSigBlueTRCTag);
+}
+
+void ColourTransform::Deleter::operator()(void* handle) const {
+  cmsDeleteTransform(static_cast<cmsHTRANSFORM>(handle));
+}
+
+ColourTransform::ColourTransform(void* handle) : handle_(handle) {}
+ColourTransform::~ColourTransform() = default;
+ColourTransform::ColourTransform(ColourTransform&&) noexcept = default;
+ColourTransform& ColourTransform::operator=(ColourTransform&&) noexcept = default;
+
+std::optional<ColourTransform> ColourTransform::ToSrgb(const ColourProfile& profile,
+                                                       PixelLayout layout) {
+  const bool rgb = layout == PixelLayout::kBgr;
+  if (rgb ? !profile.isRgb() || profile.isSrgb() : !profile.isCmyk()) return std::nullopt;
+  // A profile that cannot read pixels (one with only the way into it) gives
+  // no transform.
+  const cmsHPROFILE source = Profile(profile.handle_.get());
+  const SrgbProfile srgb = Srgb();
+  if (!srgb) return std::nullopt;
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(source, Format(layout), Profile(srgb.get()), TYPE_BGR_8, kIntent, kFlags);
+  if (transform == nullptr) return std::nullopt;
+  ColourTransform made(transform);
+  if (rgb) {
+    if (std::optional<MatrixShaper> shaper = MatrixShaper::Build(source)) {
+      made.shaper_ = std::make_shared<const MatrixShaper>(std::move(*shaper));
+    }
+  }
+  return made;
+}
+
+void ColourTransform::Convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const {
+  if (shaper_) {
+    shaper_->Convert(in, out, pixels);
+    return;
+  }
+  cmsDoTransform(static_cast<cmsHTRANSFORM>(handle_.get()), in, out,
+                 static_cast<cmsUInt32Number>(pixels));
+}
+
+void ColourTransform::ConvertPicture(Bitmap& picture) const {
+  for (int y = 0; y < picture.height(); ++y) {
+    Convert(picture.row(y), picture.row(y), static_cast<std::size_t>(picture.width()));
+  }
+}
+
+}  // namespace mitoitin

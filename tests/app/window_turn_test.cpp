@@ -1,0 +1,262 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/full_view_window.h"
+#include "fake_dialogs.h"
+#include "imaging/orientation.h"
+#include "imaging/picture_reader.h"
+#include "imaging/png_writer.h"
+#include "output/settings_file.h"
+#include "window_test_support.h"
+
+using mitoitin::Bitmap;
+using mitoitin::ReadPicture;
+using mitoitin::MainWindow;
+using mitoitin::FullViewWindow;
+using mitoitin::Turn;
+using mitoitin::testing::ClickEntry;
+using mitoitin::testing::Command;
+using mitoitin::testing::FakeDialogs;
+using mitoitin::testing::ListFolder;
+using mitoitin::testing::WritePicture;
+
+namespace {
+
+// Four quadrants of their own colours, so every turn and mirror shows.
+Bitmap Quadrants(int width, int height) {
+  Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int q = (y >= height / 2) * 2 + (x >= width / 2);
+      std::uint8_t* p = picture.row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(q & 1 ? 230 : 20);
+      p[1] = static_cast<std::uint8_t>(q & 2 ? 230 : 20);
+      p[2] = static_cast<std::uint8_t>(q == 0 ? 230 : 20);
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+class WindowTurnTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<QTemporaryDir> target_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+  std::unique_ptr<FullViewWindow> fullView_;
+  std::unique_ptr<MainWindow> window_;
+
+  MainWindow& w() { return *window_; }
+  QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
+
+  void show(const QString& name) {
+    ClickEntry(w(), name);
+    QVERIFY(w().pictureLoaded);
+  }
+  void run(const char* command) { Command(w(), command)->trigger(); }
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    target_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<FakeDialogs>();
+    fullView_ = std::make_unique<FullViewWindow>();
+    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
+    w().show();
+    QVERIFY(QTest::qWaitForWindowActive(&w()));
+  }
+
+  void cleanup() {
+    window_.reset();
+    fullView_.reset();
+    QVERIFY(dialogs_->errors.isEmpty());
+  }
+
+  void menuHoldsTheFourCommands() {
+    const struct {
+      const char* name;
+      const char* caption;
+      QKeySequence keys;
+    } kCommands[] = {
+        {"kaannavasemmalle", "Käännä vasemmalle", QKeySequence("Ctrl+L")},
+        {"kaannaoikealle", "Käännä oikealle", QKeySequence("Ctrl+R")},
+        {"peilaavaaka", "Peilaa vaakasuunnassa", QKeySequence()},
+        {"peilaapysty", "Peilaa pystysuunnassa", QKeySequence()},
+    };
+    for (const auto& c : kCommands) {
+      QAction* action = Command(w(), c.name);
+      QVERIFY(action != nullptr);
+      QCOMPARE(action->text(), QString::fromUtf8(c.caption));
+      QCOMPARE(action->shortcut(), c.keys);
+      QVERIFY(w().actionsMenu->actions().contains(action));
+    }
+  }
+
+  // Every turn and mirror, reached through the commands, against the pixels.
+  void eightCombinationsGiveTheTurnedPixels() {
+    const Bitmap source = Quadrants(60, 40);
+    mitoitin::WritePng(source, pictures("a.png").toStdString());
+    QVERIFY(WritePicture(pictures("b.png")));
+    ListFolder(w(), pictures());
+    w().setPreset(6);
+    const struct {
+      std::vector<const char*> commands;
+      Turn want;
+    } kCases[] = {
+        {{}, mitoitin::kNoTurn},
+        {{"kaannaoikealle"}, mitoitin::kTurnRight},
+        {{"kaannaoikealle", "kaannaoikealle"}, mitoitin::kTurnHalf},
+        {{"kaannavasemmalle"}, mitoitin::kTurnLeft},
+        {{"peilaavaaka"}, mitoitin::kMirrorHorizontal},
+        {{"peilaapysty"}, mitoitin::kMirrorVertical},
+        {{"kaannaoikealle", "peilaavaaka"}, Turn{true, false, false}},
+        {{"kaannavasemmalle", "peilaavaaka"}, Turn{true, true, true}},
+    };
+    for (const auto& c : kCases) {
+      show("b.png");
+      show("a.png");
+      QCOMPARE(w().handTurn(), mitoitin::kNoTurn);
+      for (const char* command : c.commands) run(command);
+      QCOMPARE(w().handTurn(), c.want);
+      QVERIFY(mitoitin::SamePixels(*w().workingBitmap(), Turned(source, c.want)));
+    }
+  }
+
+  void turnIsKeptAcrossPresetsAndForgottenOnAnotherPicture() {
+    QVERIFY(WritePicture(pictures("a.png"), 800, 600));
+    QVERIFY(WritePicture(pictures("b.png"), 640, 480));
+    ListFolder(w(), pictures());
+    show("a.png");
+    run("kaannaoikealle");
+    QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 600 x 800"));
+    QCOMPARE(w().headerText(1), QString("Muutettu: 450 x 600"));
+    w().setPreset(1);
+    QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 600 x 800"));
+    QCOMPARE(w().headerText(1), QString("Muutettu: 600 x 800"));
+    show("b.png");
+    QCOMPARE(w().handTurn(), mitoitin::kNoTurn);
+    QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 640 x 480"));
+    show("a.png");
+    QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 800 x 600"));
+    // A picture of the same name in another folder is another picture.
+    run("kaannaoikealle");
+    QTemporaryDir other;
+    QVERIFY(WritePicture(other.path() + "/a.png", 800, 600));
+    ListFolder(w(), other.path() + "/");
+    show("a.png");
+    QCOMPARE(w().handTurn(), mitoitin::kNoTurn);
+    QCOMPARE(w().headerText(0), QString("Alkuperäinen koko: 800 x 600"));
+  }
+
+  // The picture kept in memory is turned: the file is not read again.
+  void turningNeedsNoSecondDecode() {
+    const Bitmap source = Quadrants(80, 60);
+    mitoitin::WritePng(source, pictures("a.png").toStdString());
+    ListFolder(w(), pictures());
+    w().setPreset(6);
+    show("a.png");
+    QVERIFY(QFile::remove(pictures("a.png")));
+    run("kaannavasemmalle");
+    QVERIFY(mitoitin::SamePixels(*w().workingBitmap(), Turned(source, mitoitin::kTurnLeft)));
+  }
+
+  // Turning by hand gives what a picture stored turned gives: the same size,
+  // overlay positions and saved bytes.
+  void presetAndOverlaysSeeTheTurnedPicture() {
+    const Bitmap source = Quadrants(300, 200);
+    mitoitin::WritePng(source, pictures("a.png").toStdString());
+    mitoitin::WritePng(Turned(source, mitoitin::kTurnRight), pictures("b.png").toStdString());
+    ListFolder(w(), pictures());
+    w().textField->setText("Myyty");
+    w().onTextFieldEdited();
+    show("b.png");
+    w().renderShownPicture();
+    const std::vector<std::uint8_t> stored = w().resultJpeg();
+    const QString x = w().textXField->text(), y = w().textYField->text();
+    const QString resized = w().headerText(1);
+    show("a.png");
+    run("kaannaoikealle");
+    w().renderShownPicture();
+    QCOMPARE(w().headerText(1), resized);
+    QCOMPARE(w().textXField->text(), x);
+    QCOMPARE(w().textYField->text(), y);
+    QVERIFY(w().resultJpeg() == stored);
+  }
+
+  void folderConversionDoesNotTurn() {
+    QVERIFY(WritePicture(pictures("a.png"), 800, 600));
+    ListFolder(w(), pictures());
+    show("a.png");
+    run("kaannaoikealle");
+    dialogs_->folder = target_->path();
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    run("Muutahakemistonkaikkikuvat1");
+    const Bitmap saved = ReadPicture((target_->path() + "/muok_a.jpg").toStdString());
+    QCOMPARE(saved.width(), 800);
+    QCOMPARE(saved.height(), 600);
+  }
+
+  // The conversion leaves the last converted picture shown: a turn then turns
+  // that one, not the picture clicked before the run.
+  void turnAfterConversionTurnsTheLastConverted() {
+    const Bitmap first = Quadrants(60, 40);
+    const Bitmap last = Quadrants(50, 30);
+    mitoitin::WritePng(first, pictures("a.png").toStdString());
+    mitoitin::WritePng(last, pictures("b.png").toStdString());
+    ListFolder(w(), pictures());
+    w().setPreset(6);
+    show("a.png");
+    dialogs_->folder = target_->path();
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    run("Muutahakemistonkaikkikuvat1");
+    run("kaannaoikealle");
+    QVERIFY(mitoitin::SamePixels(*w().workingBitmap(), Turned(last, mitoitin::kTurnRight)));
+  }
+
+  void neverEnlargeKeepsTheOwnSizeAtEachPreset() {
+    QVERIFY(WritePicture(pictures("pieni.png"), 320, 240));
+    QVERIFY(WritePicture(pictures("suuri.png"), 1200, 900));
+    ListFolder(w(), pictures());
+    QVERIFY(!w().noEnlargeCheck->isChecked());
+    w().noEnlargeCheck->setChecked(true);
+    QVERIFY(w().storedSettings().noEnlarge);
+    const char* const large[] = {"800 x 600", "600 x 450", "800 x 600", "1000 x 750",
+                                 "500 x 375", "667 x 500", "1200 x 900"};
+    for (int preset = 0; preset <= 6; ++preset) {
+      w().setPreset(preset);
+      show("pieni.png");
+      QCOMPARE(w().headerText(1), QString("Muutettu: 320 x 240"));
+      show("suuri.png");
+      QCOMPARE(w().headerText(1), QString("Muutettu: ") + large[preset]);
+    }
+    // Unchecking shows the preset's size again at once.
+    w().setPreset(0);
+    show("pieni.png");
+    w().noEnlargeCheck->setChecked(false);
+    QCOMPARE(w().headerText(1), QString("Muutettu: 800 x 600"));
+  }
+
+  void neverEnlargeIsStoredAndReset() {
+    mitoitin::StoredSettings stored = w().storedSettings();
+    QVERIFY(!stored.noEnlarge);
+    stored.noEnlarge = true;
+    w().applyStoredSettings(stored);
+    QVERIFY(w().noEnlargeCheck->isChecked());
+    QCOMPARE(w().storedSettings(), stored);
+    Command(w(), "palautaase")->trigger();
+    QVERIFY(!w().noEnlargeCheck->isChecked());
+  }
+};
+
+QTEST_MAIN(WindowTurnTest)
+#include "window_turn_test.moc"
