@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_reader.h"
 #include "test_support.h"
 

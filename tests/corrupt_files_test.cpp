@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
+#include "picture_fixtures.h"
 #include "pipeline/edit_settings.h"
 #include "pipeline/picture_job.h"
-#include "picture_fixtures.h"
 #include "test_support.h"
 
 namespace mitoitin {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "test_support.h"
 
 namespace mitoitin {

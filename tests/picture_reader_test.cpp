@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "reader_fixtures.h"
 #include "test_support.h"
 

@@ -16,8 +16,8 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include "base/error.h"
 #include "imaging/bitmap.h"
-#include "imaging/error.h"
 #include "imaging/picture_reader.h"
 
 namespace mitoitin::testing {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
 #include "imaging/resample.h"

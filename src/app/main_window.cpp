@@ -20,8 +20,8 @@
 #include "app/app_resources.h"
 #include "app/dialogs.h"
 #include "app/image_conversion.h"
+#include "base/integer_text.h"
 #include "imaging/rounding.h"
-#include "pipeline/integer_text.h"
 #include "pipeline/picture_job.h"
 
 namespace mitoitin {
@@ -77,7 +77,7 @@ TForm1::~TForm1() = default;
 void TForm1::alusta() {
   resultJpeg_.clear();
   for (QSlider* bar : trackBars_) bar->installEventFilter(this);
-  namePrefix = "muok_";
+  namePrefix = kDefaultNamePrefix;
   // A settings file that cannot be read is reported; start-up goes on with
   // what was applied.
   guarded([this] { loadStoredSettings(); });

@@ -21,6 +21,7 @@
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/settings_file.h"
+#include "pipeline/defaults.h"
 #include "upload/host_address.h"
 
 namespace mitoitin {
@@ -80,7 +81,7 @@ bool TForm1::talleta(const QString& listName) {
     return dialogs_.confirm(this, question) == BoxAnswer::Yes;
   };
   try {
-    if (Talleta(resultJpeg_, path, mayOverwrite) == SaveOutcome::kSkipped) return false;
+    if (SaveJpeg(resultJpeg_, path, mayOverwrite) == SaveOutcome::kSkipped) return false;
   } catch (const SaveError& error) {
     dialogs_.inform(this, SaveFailureText(error));
     return false;
@@ -119,7 +120,7 @@ void TForm1::tkuvannimiClick() {
         dialogs_.askText(this, QString(), "Kuva tallennetaan lisäämällä nimeen:", namePrefix)
             .value_or(namePrefix);
     if (IsValidPrefix(namePrefix.toStdString())) return;
-    namePrefix = "muok_";
+    namePrefix = kDefaultNamePrefix;
     dialogs_.inform(this,
                     "Tiedostonnimi ei voi sisältää kaikkia merkkejä. Käytä vain kirjaimia "
                     "ja numeroita!");
@@ -186,23 +187,12 @@ void TForm1::tallennaasetClick() {
 
 void TForm1::palautaaseClick() {
   if (busy_) return;
-  e2->clear();
-  cb1->setEnabled(false);
-  e1->setText("500");
-  e3->setText("500");
-  setPreset(0);
-  Tb1->setValue(90);
-  cb3->setChecked(false);
-  namePrefix = "muok_";
-  Edit1->clear();
-  Edit2->setText("30");
-  Color1->setCurrentIndex(1);
-  cb->setCurrentIndex(0);
-  vesit->setValue(0);
-  Edit9->clear();
-  Edit10->setText("300");
-  tb2->setValue(200);
-  cb2->setCurrentIndex(3);
+  StoredSettings defaults;
+  defaults.quality = kDefaultQuality;
+  defaults.textPlacement = kResetTextPlacement;
+  // The choice of target folder is forgotten, its switch left as it is.
+  defaults.useTargetFolder = cb1->isChecked();
+  applyStoredSettings(defaults);
   tkirkkaus->setValue(0);
   tkontrasti->setValue(0);
   tvaloisuus->setValue(0);

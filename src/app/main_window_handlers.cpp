@@ -16,26 +16,25 @@
 
 #include "app/full_view_window.h"
 #include "app/main_window.h"
-#include "pipeline/integer_text.h"
+#include "base/integer_text.h"
+#include "pipeline/defaults.h"
 
 namespace mitoitin {
 
 namespace {
 
-constexpr int kMinCustomSize = 100;
-constexpr int kMaxCustomSize = 1200;
-constexpr int kColourLimit = 255;
+constexpr int kColourLimit = kMaxColourAdjustment;
 
 // A custom size that is not a whole number becomes "500", one out of range the
 // nearer limit.
 void ClampSizeField(QLineEdit* field) {
   const std::optional<int> value = TryStrToInt(field->text().toStdString());
   if (!value) {
-    field->setText("500");
-  } else if (*value < kMinCustomSize) {
-    field->setText(QString::number(kMinCustomSize));
-  } else if (*value > kMaxCustomSize) {
-    field->setText(QString::number(kMaxCustomSize));
+    field->setText(QString::number(kDefaultCustomSide));
+  } else if (*value < kMinCustomSide) {
+    field->setText(QString::number(kMinCustomSide));
+  } else if (*value > kMaxCustomSide) {
+    field->setText(QString::number(kMaxCustomSide));
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
+#include "base/integer_text.h"
 #include "imaging/picture_reader.h"
-#include "pipeline/integer_text.h"
 #include "pipeline/placement.h"
 
 namespace mitoitin {
@@ -23,7 +23,7 @@ void Show(QLineEdit* field, const std::string& text) {
 // The measuring label carries the text and size of the last placement.
 void TForm1::katso() {
   if (!pictureLoaded) return;
-  const TextFields fields = Katso({Std(Edit2), Std(Edit3), Std(Edit4)}, Std(Edit1),
+  const TextFields fields = FitTextFields({Std(Edit2), Std(Edit3), Std(Edit4)}, Std(Edit1),
                                   {working_->width(), working_->height()});
   Show(Edit2, fields.size);
   Show(Edit3, fields.x);
@@ -39,7 +39,7 @@ void TForm1::katso() {
 // places the text again anyway.
 void TForm1::Paikanvaihto() {
   if (!pictureLoaded) return;
-  const TextFields fields = mitoitin::Paikanvaihto({Std(Edit2), Std(Edit3), Std(Edit4)},
+  const TextFields fields = mitoitin::PlaceTextByPreset({Std(Edit2), Std(Edit3), Std(Edit4)},
                                                    Std(Edit1), cb->currentIndex(),
                                                    {working_->width(), working_->height()});
   Show(Edit3, fields.x);
@@ -85,18 +85,18 @@ void TForm1::rescaleLogo() {
 // The width is limited by the picture, so without one there is nothing to do.
 void TForm1::tleveys() {
   if (!working_ || working_->empty()) return;
-  Show(Edit10, Tleveys(Std(Edit10), {working_->width(), working_->height()}));
+  Show(Edit10, ClampLogoWidth(Std(Edit10), {working_->width(), working_->height()}));
   rescaleLogo();
   Paikanvaihto2();
 }
 
 void TForm1::tposx() {
-  Show(Edit11, Tposx(Std(Edit11), working_ ? working_->width() : 0));
+  Show(Edit11, ClampCoordinate(Std(Edit11), working_ ? working_->width() : 0));
   pakkaa();
 }
 
 void TForm1::tposy() {
-  Show(Edit12, Tposx(Std(Edit12), working_ ? working_->height() : 0));
+  Show(Edit12, ClampCoordinate(Std(Edit12), working_ ? working_->height() : 0));
   pakkaa();
 }
 
@@ -109,7 +109,7 @@ void TForm1::tyhjaa() {
 // position stands.
 void TForm1::Paikanvaihto2() {
   if (working_ && !working_->empty() && logoScaled_) {
-    const LogoPosition position = mitoitin::Paikanvaihto2(
+    const LogoPosition position = mitoitin::PlaceLogoByPreset(
         {Std(Edit11), Std(Edit12)}, cb2->findText(cb2->currentText(), Qt::MatchExactly),
         {working_->width(), working_->height()}, {logoScaled_->width(), logoScaled_->height()});
     Show(Edit11, position.x);

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <memory>
 
+#include "base/error.h"
 #include "cli/commands.h"
-#include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "output/settings_file.h"
 #include "pipeline/picture_job.h"
@@ -47,10 +47,10 @@ int RunUpload(const Options& o, int argc, char** argv) {
     outcome = UploadJpeg(picture.result.jpeg, host);
   } catch (const Error& e) {
     // The host could not be reached: the window shows this as "Virhe2!" too.
-    outcome.state = UploadState::Virhe2;
+    outcome.state = UploadState::kNoLinkInAnswer;
     outcome.reason = e.what();
   }
-  if (outcome.state != UploadState::Ok) {
+  if (outcome.state != UploadState::kOk) {
     std::cerr << UploadStateLabel(outcome.state) << " " << outcome.reason << "\n";
     return 1;
   }

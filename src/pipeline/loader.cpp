@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"

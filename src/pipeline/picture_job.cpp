@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "pipeline/integer_text.h"
+#include "base/integer_text.h"
 #include "pipeline/placement.h"
 
 namespace mitoitin {
@@ -25,10 +25,10 @@ ProcessedPicture ProcessPicture(const std::string& path, const EditSettings& set
   if (logoScaled != nullptr && LogoFileExists(s.logoPath)) {
     LogoPosition position{std::to_string(s.logoX), std::to_string(s.logoY)};
     if (choices.typedLogoPosition) {
-      position.x = Tposx(position.x, picture.width);
-      position.y = Tposx(position.y, picture.height);
+      position.x = ClampCoordinate(position.x, picture.width);
+      position.y = ClampCoordinate(position.y, picture.height);
     } else {
-      position = Paikanvaihto2(position, s.logoPlacement, picture,
+      position = PlaceLogoByPreset(position, s.logoPlacement, picture,
                                Size{logoScaled->width(), logoScaled->height()});
     }
     s.logoX = StrToInt(position.x);
@@ -36,8 +36,8 @@ ProcessedPicture ProcessPicture(const std::string& path, const EditSettings& set
   }
 
   TextFields fields{std::to_string(s.textSize), std::to_string(s.textX), std::to_string(s.textY)};
-  fields = choices.typedTextPosition ? Katso(fields, s.text, picture)
-                                     : Paikanvaihto(fields, s.text, s.textPlacement, picture);
+  fields = choices.typedTextPosition ? FitTextFields(fields, s.text, picture)
+                                     : PlaceTextByPreset(fields, s.text, s.textPlacement, picture);
   s.textSize = StrToInt(fields.size);
   s.textX = StrToInt(fields.x);
   s.textY = StrToInt(fields.y);

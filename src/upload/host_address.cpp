@@ -3,8 +3,8 @@
 #include <fstream>
 #include <utility>
 
-#include "imaging/error.h"
-#include "output/save.h"
+#include "base/atomic_write.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {

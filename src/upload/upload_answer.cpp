@@ -36,13 +36,13 @@ std::size_t PrefixBytes(std::string_view text, std::size_t chars) {
 
 const char* UploadStateLabel(UploadState state) {
   switch (state) {
-    case UploadState::Ok:
+    case UploadState::kOk:
       return "OK!";
-    case UploadState::Virhe1:
+    case UploadState::kNothingToSend:
       return "Virhe1!";
-    case UploadState::Virhe2:
+    case UploadState::kNoLinkInAnswer:
       return "Virhe2!";
-    case UploadState::Virhe4:
+    case UploadState::kSnippetNotTaken:
       return "Virhe4!";
   }
   return "";
@@ -68,15 +68,15 @@ std::optional<std::string> CutLinkSnippet(std::string_view answer) {
 
 UploadOutcome JudgeUploadAnswer(std::string_view answer) {
   if (answer.empty()) {
-    return {UploadState::Virhe2, "",
+    return {UploadState::kNoLinkInAnswer, "",
             "Kuvapalvelin ei vastannut ajoissa tai sen vastaus oli tyhjä."};
   }
   std::optional<std::string> snippet = CutLinkSnippet(answer);
   if (!snippet) {
-    return {UploadState::Virhe2, "",
+    return {UploadState::kNoLinkInAnswer, "",
             "Kuvapalvelimen vastauksesta ei löytynyt kuvan tunnistetta \"id=1\"."};
   }
-  return {UploadState::Ok, std::move(*snippet), ""};
+  return {UploadState::kOk, std::move(*snippet), ""};
 }
 
 }  // namespace mitoitin
