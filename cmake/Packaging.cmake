@@ -87,6 +87,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (Liberation Sans in place of Arial), the text watermark's font lookup, and
 # Qt's display plugins, which libqt6gui6 only recommends.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fontconfig, qt6-qpa-plugins")
+# Qt's own dialogs in Finnish; without it they stay in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)
 
 # The checks, for the whole program as released: not for the builds of the

@@ -30,6 +30,14 @@ _mitoitin_cli()
             _filedir dat
             return
             ;;
+        --uploader)
+            _filedir '@(sxcu|json)'
+            return
+            ;;
+        --link-format)
+            COMPREPLY=($(compgen -W 'snippet url html bbcode markdown' -- "$cur"))
+            return
+            ;;
         --preset)
             COMPREPLY=($(compgen -W '0 1 2 3 4 5 6' -- "$cur"))
             return

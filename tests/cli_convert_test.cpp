@@ -225,16 +225,16 @@ TEST_F(CliConvert, BadArgumentsExitWithUsage) {
   }
 }
 
-TEST_F(CliConvert, SettingsCommandPrintsTheSeventeenLines) {
+TEST_F(CliConvert, SettingsCommandPrintsTheLines) {
   RunResult r = RunCli("settings", in);
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "\r\n500\r\n500\r\n0\r\n0\r\n90\r\n0\r\nmuok_\r\n\r\n30\r\n1\r\n3\r\n0\r\n\r\n300\r\n200\r\n3\r\n");
+  EXPECT_EQ(r.out, "\r\n500\r\n500\r\n0\r\n0\r\n90\r\n0\r\nmuok_\r\n\r\n30\r\n1\r\n3\r\n0\r\n\r\n300\r\n200\r\n3\r\n0\r\n");
   // A settings file gives the defaults and the command line wins.
   std::ofstream(in.file("mitoitin.dat"), std::ios::binary)
       << "\r\n800\r\n500\r\n0\r\n4\r\n70\r\n0\r\nx_\r\nMyyty\r\n40\r\n10\r\n4\r\n100\r\n\r\n300\r\n200\r\n3\r\n";
   r = RunCli("settings --settings " + Quote(in.file("mitoitin.dat")) + " --quality 55", in);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "\r\n800\r\n500\r\n0\r\n4\r\n55\r\n0\r\nx_\r\nMyyty\r\n40\r\n10\r\n4\r\n100\r\n\r\n300\r\n200\r\n3\r\n");
+  EXPECT_EQ(r.out, "\r\n800\r\n500\r\n0\r\n4\r\n55\r\n0\r\nx_\r\nMyyty\r\n40\r\n10\r\n4\r\n100\r\n\r\n300\r\n200\r\n3\r\n0\r\n");
 }
 
 }  // namespace

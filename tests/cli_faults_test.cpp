@@ -208,7 +208,7 @@ TEST_F(CliFaults, SettingsCommandKeepsTheStoredTargetFolderAndSwitch) {
     const RunResult r = RunCli("settings --settings " + Quote(in.file("mitoitin.dat")), in);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = SettingsLines(r.out);
-    ASSERT_EQ(lines.size(), 17u) << r.out;
+    ASSERT_EQ(lines.size(), 18u) << r.out;
     EXPECT_EQ(lines[0], c.expected1) << c.line1 << " " << c.line4;
     EXPECT_EQ(lines[3], c.line4) << c.line1;
     EXPECT_EQ(lines[6], "1") << "the full-size switch";
@@ -218,7 +218,7 @@ TEST_F(CliFaults, SettingsCommandKeepsTheStoredTargetFolderAndSwitch) {
                                  " --out-dir " + Quote(in.path().string()),
                              in);
   const std::vector<std::string> lines = SettingsLines(r.out);
-  ASSERT_EQ(lines.size(), 17u) << r.out;
+  ASSERT_EQ(lines.size(), 18u) << r.out;
   EXPECT_EQ(lines[0], in.path().string() + "/");
   EXPECT_EQ(lines[3], "1");
 }

@@ -39,9 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"KeepsSlash", "https://kuvat.example.fi/", "https://kuvat.example.fi/",
                     "kuvat.example.fi"},
         AddressCase{"LowerCasesSchemeAndHostTrimsBlanks", "  HTTPS://Kuvat.Example.FI/Kuvat \r\n",
-                    "https://kuvat.example.fi/Kuvat/", "kuvat.example.fi"},
-        AddressCase{"PortAndPath", "http://127.0.0.1:8080/a/b", "http://127.0.0.1:8080/a/b/",
+                    "https://kuvat.example.fi/Kuvat", "kuvat.example.fi"},
+        AddressCase{"PortAndPath", "http://127.0.0.1:8080/a/b/", "http://127.0.0.1:8080/a/b/",
                     "127.0.0.1"},
+        AddressCase{"UploadPageKept", "http://k.fi/kuvat/process.php",
+                    "http://k.fi/kuvat/process.php", "k.fi"},
+        AddressCase{"PathWithoutSlashIsThePage", "http://127.0.0.1:8080/a/b",
+                    "http://127.0.0.1:8080/a/b", "127.0.0.1"},
         AddressCase{"Ipv6", "http://[::1]:8080", "http://[::1]:8080/", "[::1]"},
         AddressCase{"Empty", "", std::nullopt, ""},
         AddressCase{"NoScheme", "kuvat.example.fi", std::nullopt, ""},
@@ -77,8 +81,13 @@ TEST(RequireHostAddressTest, RefusesEmptyAndInvalidWithGuidance) {
   }
 }
 
-TEST(UploadTargetAddressTest, AppendsProcessScript) {
+TEST(UploadTargetAddressTest, FolderGetsProcessScriptPageIsItself) {
   EXPECT_EQ(UploadTargetAddress("http://k.fi/"), "http://k.fi/process.php");
+  EXPECT_EQ(UploadTargetAddress("http://k.fi/a/"), "http://k.fi/a/process.php");
+  EXPECT_EQ(UploadTargetAddress("http://k.fi/process.php"), "http://k.fi/process.php");
+  EXPECT_EQ(UploadTargetAddress("http://k.fi/a/lataa.php"), "http://k.fi/a/lataa.php");
+  EXPECT_EQ(UploadRefererAddress("http://k.fi/"), "http://k.fi/");
+  EXPECT_EQ(UploadRefererAddress("http://k.fi/a/process.php"), "http://k.fi/a/");
 }
 
 std::string FileText(const std::filesystem::path& path) {
@@ -128,13 +137,21 @@ TEST(HostAddressFileTest, ReadsFirstLineWithoutBlanks) {
   EXPECT_EQ(ReadHostAddress(dir.path()), "http://k.fi/");
 }
 
-TEST(HostAddressFileTest, WriteIntoMissingFolderThrowsWithPath) {
+// A fresh installation has no settings folder yet.
+TEST(HostAddressFileTest, WriteMakesMissingFolder) {
   TempDir dir;
+  WriteHostAddress(dir.path() / "puuttuu" / "mitoitin", "http://k.fi/");
+  EXPECT_EQ(ReadHostAddress(dir.path() / "puuttuu" / "mitoitin"), "http://k.fi/");
+}
+
+TEST(HostAddressFileTest, FolderThatCannotBeMadeThrowsWithPath) {
+  TempDir dir;
+  WriteFileBytes(dir.file("tiedosto"), Bytes("x"));
   try {
-    WriteHostAddress(dir.path() / "puuttuu", "http://k.fi/");
-    FAIL() << "write into a missing folder succeeded";
+    WriteHostAddress(dir.path() / "tiedosto" / "mitoitin", "http://k.fi/");
+    FAIL() << "write under a regular file succeeded";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("kuvapalvelin.dat"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("tiedosto"), std::string::npos) << e.what();
   }
 }
 

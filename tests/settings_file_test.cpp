@@ -72,7 +72,8 @@ TEST(WriteSettingsTextTest, InitialValuesLineByLine) {
   StoredSettings settings;
   RaiseZeroQuality(settings);
   const std::vector<std::string> expected = {"",   "500", "500", "0", "0", "90", "0", "muok_", "",
-                                             "30", "1",   "3",   "0", "",  "300", "200", "3"};
+                                             "30", "1",   "3",   "0", "",  "300", "200", "3",
+                                             "0"};
   EXPECT_EQ(SplitCrLf(WriteSettingsText(settings)), expected);
 }
 
@@ -83,7 +84,7 @@ TEST(WriteSettingsTextTest, NoSelectionWritesMinusOneAndLineBreaksAreDropped) {
   settings.text = "kaksi\r\nriviä";
   settings.namePrefix = "a\nb";
   const std::vector<std::string> lines = SplitCrLf(WriteSettingsText(settings));
-  ASSERT_EQ(lines.size(), 17u);
+  ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[4], "-1");
   EXPECT_EQ(lines[7], "ab");
   EXPECT_EQ(lines[8], "kaksiriviä");
@@ -163,6 +164,34 @@ TEST(ReadSettingsTextTest, EachLineByItsRule) {
   }
 }
 
+// Line 18: the size limit in kt, "0" for off. Anything else the limit field
+// would refuse turns the limit off, and a file of 17 lines leaves it off.
+TEST(ReadSettingsTextTest, SizeLimitLine) {
+  StoredSettings limited = Base();
+  limited.maxKilobytes = 250;
+  const std::vector<std::string> lines = SplitCrLf(WriteSettingsText(limited));
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[17], "250");
+  EXPECT_EQ(ReadSettingsText(WriteSettingsText(limited), StoredSettings{}), limited);
+
+  const std::pair<const char*, int> cases[] = {
+      {"0", 0},      {"1", 1},    {"100000", 100000}, {"100001", 0}, {"-5", 0},
+      {"abc", 0},    {"", 0},     {"12kt", 0},        {"99999999999", 0},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::vector<std::string> changed = lines;
+    changed[17] = text;
+    EXPECT_EQ(ReadSettingsText(JoinLines(changed, "\r\n"), StoredSettings{}).maxKilobytes, expected)
+        << "\"" << text << "\"";
+  }
+
+  const std::vector<std::string> old(lines.begin(), lines.begin() + 17);
+  StoredSettings read = ReadSettingsText(JoinLines(old, "\r\n"), StoredSettings{});
+  EXPECT_EQ(read.maxKilobytes, 0);
+  read.maxKilobytes = 250;
+  EXPECT_EQ(read, limited);
+}
+
 TEST(ReadSettingsTextTest, TargetFolderOnlyWhenItExists) {
   TempDir dir;
   const std::string folder = dir.path().string() + "/";
@@ -200,7 +229,7 @@ TEST(ReadSettingsTextTest, ShortLongAndDifferentlyEndedFiles) {
   EXPECT_EQ(ReadSettingsText(folder + "\n800\n9999", Base()), threeLines);
   EXPECT_EQ(ReadSettingsText("", Base()), Base());
 
-  // Lines after the 17th are ignored.
+  // Lines after the last are ignored.
   const std::string full = WriteSettingsText(Base());
   EXPECT_EQ(ReadSettingsText(full + "roskaa\r\n1\r\n", StoredSettings{}), Base());
   // A lone CR belongs to the line: "0\r5" is not the number 0.

@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "<p>id=1</p><a href=\"http://k.fi/1.jpg\"><img src=\"http://k.fi/t1.jpg\"></a><p>",
                     "<a href=http://k.fi/1.jpg><img src=http://k.fi/t1.jpg></a>"},
         SnippetCase{"CapitalsAndQuotes", "<P>ID=1 <A HREF=\"HTTP://K.FI/Kuva.JPG\">Kuva</A>",
-                    "<a href=http://k.fi/kuva.jpg>kuva</a>"},
+                    "<A HREF=HTTP://K.FI/Kuva.JPG>Kuva</A>"},
+        SnippetCase{"CaseSensitiveLinkKept", "Id=1 <a href=\"http://k.fi/i/Abc123.jpg\">x</A>",
+                    "<a href=http://k.fi/i/Abc123.jpg>x</A>"},
+        SnippetCase{"MixedCaseMarkersWithoutLink", "iD=1 Ei Kuvaa", "i"},
         SnippetCase{"QuoteInsideMarker", "i\"d=1 <a href=x>y</a>", "<a href=x>y</a>"},
         SnippetCase{"LinksBeforeMarkerIgnored", "<a href=a>x</a> id=1 <a href=b>y</a>",
                     "<a href=b>y</a>"},
@@ -56,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         SnippetCase{"WindowCountsUtf8Characters", "id=1" + Repeat("\xc3\xa4", 249) + "a>",
                     "id=1" + Repeat("\xc3\xa4", 249) + "a>"},
         SnippetCase{"NonAsciiLettersKept", "ID=1 <A HREF=X>\xc3\x84\xc3\xa4 KUVA</A>",
-                    "<a href=x>\xc3\x84\xc3\xa4 kuva</a>"}),
+                    "<A HREF=X>\xc3\x84\xc3\xa4 KUVA</A>"}),
     [](const ::testing::TestParamInfo<SnippetCase>& info) { return info.param.name; });
 
 TEST(JudgeUploadAnswerTest, OkCarriesSnippet) {
   const UploadOutcome outcome = JudgeUploadAnswer("ID=1 <A HREF=\"X\">y</A>");
   EXPECT_EQ(outcome.state, UploadState::kOk);
-  EXPECT_EQ(outcome.snippet, "<a href=x>y</a>");
+  EXPECT_EQ(outcome.snippet, "<A HREF=X>y</A>");
   EXPECT_EQ(outcome.reason, "");
 }
 

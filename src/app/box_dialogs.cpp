@@ -27,9 +27,10 @@ void BoxDialogs::showError(QWidget* parent, const QString& text) {
   ShowMessageBox(parent, text, MessageKind::Error, kOkButton);
 }
 
-std::optional<QString> BoxDialogs::chooseFolder(QWidget* parent, const QString& title) {
+std::optional<QString> BoxDialogs::chooseFolder(QWidget* parent, const QString& title,
+                                               const QString& start) {
   const QString folder =
-      QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly);
+      QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return std::nullopt;
   return folder;
 }

@@ -14,7 +14,8 @@ class BoxDialogs : public Dialogs {
   std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& initial) override;
   void showError(QWidget* parent, const QString& text) override;
-  std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                      const QString& start) override;
   std::optional<QString> choosePicture(QWidget* parent, const QString& initial) override;
   std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
 };

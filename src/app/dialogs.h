@@ -26,9 +26,11 @@ class Dialogs {
                                          const QString& prompt, const QString& initial) = 0;
   // The application's error report for an error nobody handled.
   virtual void showError(QWidget* parent, const QString& text) = 0;
-  // Folder chooser; nullopt when cancelled.
-  virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
-  // Open-picture dialog for the logo; nullopt when cancelled.
+  // Folder chooser opening at `start`; nullopt when cancelled.
+  virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                              const QString& start) = 0;
+  // Open-picture dialog for the logo, opening at the file or folder
+  // `initial`; nullopt when cancelled.
   virtual std::optional<QString> choosePicture(QWidget* parent, const QString& initial) = 0;
   // Colour dialog for the custom text colour; nullopt when cancelled.
   virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;

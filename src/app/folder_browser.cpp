@@ -27,6 +27,9 @@ QIcon ListIcon(int type) {
 void TForm1::buildFolderBrowser() {
   folderModel = new QFileSystemModel(this);
   folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  // No refresh of its own: it would re-sort the tree and scroll it away from
+  // the user's folder, and tearing the watcher down held the closing program.
+  folderModel->setOption(QFileSystemModel::DontWatchForChanges);
   folderModel->setRootPath("/");
   sw = new QTreeView(client_);
   sw->setObjectName("sw");
@@ -43,6 +46,16 @@ void TForm1::buildFolderBrowser() {
   for (QModelIndex up = home.parent(); up.isValid(); up = up.parent()) sw->expand(up);
   sw->setCurrentIndex(home);
   sw->scrollTo(home);
+  // A folder's entries arrive after the tree has scrolled to the user's
+  // folder, and are sorted in later: once a folder on its path has loaded,
+  // sort now (the model's pending sort) and scroll back to it.
+  connect(folderModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    const QString mine = folderModel->filePath(sw->currentIndex());
+    const QString above = loaded.endsWith('/') ? loaded : loaded + '/';
+    if (mine != loaded && !mine.startsWith(above)) return;
+    folderModel->sort(sw->header()->sortIndicatorSection(), sw->header()->sortIndicatorOrder());
+    sw->scrollTo(sw->currentIndex());
+  });
 
   tw = new QTreeWidget(client_);
   tw->setObjectName("tw");
@@ -80,6 +93,10 @@ void TForm1::aloita() {
     entry->setIcon(0, ListIcon(type));
     entry->setData(0, Qt::UserRole, type);
   }
+}
+
+QString TForm1::shownPictureFolder() const {
+  return loadedName_.isEmpty() ? QDir::homePath() : currentFolder;
 }
 
 void TForm1::klik() {

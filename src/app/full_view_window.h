@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 namespace mitoitin {
 
@@ -17,7 +18,8 @@ class TForm3 : public QWidget {
  public:
   explicit TForm3(QWidget* parent = nullptr);
 
-  // Shows `picture` at the top-left corner and fits the client area to it.
+  // Shows `picture` at the top-left corner and fits the client area to it,
+  // within the screen's available area; scroll bars reach the rest.
   void showPicture(const QImage& picture);
 
   QLabel* Image1;
@@ -29,9 +31,18 @@ class TForm3 : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;  // maalaa
   void closeEvent(QCloseEvent* event) override;  // sulje
+  // The window's frame is known once it is shown, with a window manager a
+  // little later, when the frame moves the window: fits again with it.
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
+  void fitToScreen();
+
+  QScrollArea* scroll_;
   QPixmap tile_;
+  // The frame's size in the last fit.
+  QSize fittedFrame_;
 };
 
 }  // namespace mitoitin

@@ -17,13 +17,13 @@ QStringList HelpLines(const QString& siteName) {
       QString(),
       QStringLiteral("Asennus:"),
       stars.repeated(11),
-      QStringLiteral("Ei välttämättä vaadi asennusta, mutta suositeltavaa tehdä ohjelmalle oma "
-                     "hakemisto. "),
-      QStringLiteral("Esimerkiksi C:/mitoitin/ ja siirtää mitoitin.exe tiedosto sinne. Tämän "
-                     "jälkeen asetukset "),
-      QStringLiteral("valikosta voi luoda pikakuvakkeen työpöydälle, jolloin käynnistäminen aina "
-                     "helppoa kun "),
-      QStringLiteral("tarvitsee."),
+      QStringLiteral("Asennetaan Debian-paketista (sudo apt-get install ./mitoitin_*.deb) tai "
+                     "lähdekoodista (make install). "),
+      QStringLiteral("Ohjelma löytyy sen jälkeen sovellusvalikosta nimellä Mitoitin. Asetukset "
+                     "tallentuvat hakemistoon "),
+      QStringLiteral("~/.config/mitoitin/. Asetukset valikosta voi luoda pikakuvakkeen "
+                     "työpöydälle, jolloin "),
+      QStringLiteral("käynnistäminen aina helppoa kun tarvitsee."),
       QString(),
       QStringLiteral("Käyttö tarkoitus:"),
       stars.repeated(19),

@@ -6,6 +6,7 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/open_picture.h"
+#include "app/qt_translations.h"
 #include "imaging/memory_tuning.h"
 
 namespace {
@@ -28,6 +29,7 @@ bool RunScriptHook(mitoitin::TForm1& window) {
 int main(int argc, char* argv[]) {
   mitoitin::KeepPictureMemory();
   QApplication app(argc, argv);
+  mitoitin::InstallQtTranslations(app);
   mitoitin::InitAppResources();
   mitoitin::BoxDialogs dialogs;
   mitoitin::TForm3 fullView;

@@ -110,6 +110,8 @@ void TForm1::guarded(const std::function<void()>& action) {
 void TForm1::setStatus(const QString& text, StatusLook look) {
   QPalette colours = sb1->palette();
   QFont font = sb1->font();
+  colours.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+  limitMissedShown_ = look == StatusLook::DoesNotFit;
   switch (look) {
     case StatusLook::Plain:
       colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
@@ -125,6 +127,12 @@ void TForm1::setStatus(const QString& text, StatusLook look) {
       break;
     case StatusLook::Sent:
       colours.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
+      break;
+    case StatusLook::DoesNotFit:
+      // The red of the upload's error states.
+      colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+      colours.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+      font.setBold(true);
       break;
   }
   sb1->setPalette(colours);
@@ -170,6 +178,7 @@ EditSettings TForm1::sizeSettings() const {
 EditSettings TForm1::readSettings() const {
   EditSettings s = sizeSettings();
   s.quality = Tb1->value();
+  if (limitCheck->isChecked()) s.maxKilobytes = limitKilobytes_;
   s.text = Edit1->text().toStdString();
   s.textColour = textColour();
   s.textPlacement = cb->currentIndex();

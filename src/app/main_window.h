@@ -40,8 +40,8 @@ class TForm2;
 class TForm3;
 
 // How the status bar looks after a status change: Finished after a save,
-// Sent after an upload.
-enum class StatusLook { Plain, Refused, Finished, Sent };
+// Sent after an upload, DoesNotFit when quality 0 is over the size limit.
+enum class StatusLook { Plain, Refused, Finished, Sent, DoesNotFit };
 
 // The main window: folder browser, picture list, preview and the five pages of
 // edit settings. Every stage reads the controls at the moment it runs.
@@ -75,6 +75,7 @@ class TForm1 : public QMainWindow {
   void palautaaseClick();
   void pikakuvakeClick();
   void kuvapalvelinClick();
+  void kuvapalvelinvalintaClick();
   void ohjeClick();
   void About1Click();
 
@@ -146,6 +147,8 @@ class TForm1 : public QMainWindow {
   QLineEdit* ed1 = nullptr;
   QCheckBox* cb3 = nullptr;
   QLineEdit* Edit5 = nullptr;
+  QCheckBox* limitCheck = nullptr;  // "Enintään": each render picks the quality
+  QLineEdit* limitField = nullptr;  // the limit in kt
 
   // "Värit"
   QSlider* tkirkkaus = nullptr;
@@ -194,6 +197,10 @@ class TForm1 : public QMainWindow {
   void tnbChanging();
   void tnbChange(int page);
 
+  // Size limit handlers: the check box, leaving the field or Enter in it.
+  void limitToggled(bool on);
+  void limitFieldDone();
+
   // Text watermark and logo handlers.
   void katso();
   void Paikanvaihto();
@@ -216,9 +223,9 @@ class TForm1 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Marks the window busy while a command that lets events through runs (the
-  // folder conversion, the upload), so that no other command starts meanwhile.
-  // The window may be gone when the command ends.
+  // Marks the window busy while the folder conversion lets events through, so
+  // that no other command starts meanwhile. The window may be gone when the
+  // command ends.
   class BusyScope {
    public:
     explicit BusyScope(TForm1* window) : window_(window) {
@@ -245,6 +252,15 @@ class TForm1 : public QMainWindow {
   void buildColourPage(QWidget* page);
   void buildTextPage(QWidget* page);
   void buildLogoPage(QWidget* page);
+  void buildSizeLimit(QWidget* page);
+  void connectSizeLimit();
+  // Takes a valid field as the limit; otherwise says so and puts the
+  // previous limit back. False for a refused field.
+  bool acceptLimitField();
+  // The slider and the size display after a render; the status when the
+  // picture does not fit.
+  void showRenderQuality(int quality, bool fits);
+  void resetSizeLimit();
   void buildFolderBrowser();
   void connectHandlers();
   void alusta();
@@ -257,6 +273,9 @@ class TForm1 : public QMainWindow {
   void colourField(QLineEdit* field, QSlider* bar);
   void rescaleLogo();
   void FormMouseUp(Qt::MouseButton button);
+  // Where the file dialogs open: the shown picture's folder, else the home
+  // folder (the program's own folder is no place for pictures).
+  QString shownPictureFolder() const;
   bool runFieldHandler(QObject* field);
 
   Dialogs& dialogs_;
@@ -267,6 +286,8 @@ class TForm1 : public QMainWindow {
   // The list name of the picture in the working bitmap.
   QString loadedName_;
   bool busy_ = false;
+  // Set while an upload waits for its answer: only the send button waits.
+  bool uploading_ = false;
   // Set when the window closes; a running command stops at its next check.
   bool closing_ = false;
   std::optional<Bitmap> working_;
@@ -277,6 +298,8 @@ class TForm1 : public QMainWindow {
   std::optional<Bitmap> logoScaled_;
   Rgb customColour_;
   int currentPage_ = 0;
+  int limitKilobytes_ = 0;  // the last limit the field accepted
+  bool limitMissedShown_ = false;  // the status bar shows that the picture does not fit
   QWidget* client_ = nullptr;
   std::vector<QSlider*> trackBars_;
 };

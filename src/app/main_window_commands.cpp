@@ -58,6 +58,7 @@ void TForm1::buildCommandMenus() {
   add(menuAsetukset, "pikakuvake", "Luo pikakuvake työpöydälle", &TForm1::pikakuvakeClick);
   add(menuAsetukset, "tkuvannimi", "Tallennettavan kuvan nimi", &TForm1::tkuvannimiClick);
   add(menuAsetukset, "kuvapalvelin", "Kuvapalvelimen osoite...", &TForm1::kuvapalvelinClick);
+  add(menuAsetukset, "kuvapalvelinvalinta", "Kuvapalvelin...", &TForm1::kuvapalvelinvalintaClick);
   add(menuTiedot, "ohje", "Käyttöohje", &TForm1::ohjeClick);
   add(menuTiedot, "About1", "About", &TForm1::About1Click);
 }
@@ -101,7 +102,8 @@ void TForm1::Tallennakuva() {
 
 void TForm1::valitsekansio() {
   if (busy_) return;
-  const std::optional<QString> chosen = dialogs_.chooseFolder(this, "Valitse kansio");
+  const std::optional<QString> chosen =
+      dialogs_.chooseFolder(this, "Valitse kansio", shownPictureFolder());
   if (!chosen) return;
   QString folder = *chosen;
   folder.replace('\\', '/');
@@ -169,7 +171,15 @@ void TForm1::Muutahakemistonkaikkikuvat1Click() {
     }
     // A file gone since the listing has nothing to save; the shown picture
     // is another one.
-    if (!valitsekuva(name)) continue;
+    bool loaded = false;
+    try {
+      loaded = valitsekuva(name);
+    } catch (...) {
+      // The run ends here; the loader's "Odota.." would stay for good.
+      setStatus("Valmis..", StatusLook::Plain);
+      throw;
+    }
+    if (!loaded) continue;
     setStatus(progress, StatusLook::Plain);
     pakkaa();
     lastSaved = talleta(name);
@@ -196,6 +206,7 @@ void TForm1::palautaaseClick() {
   tkirkkaus->setValue(0);
   tkontrasti->setValue(0);
   tvaloisuus->setValue(0);
+  resetSizeLimit();
   // Sliders already at 0 fire nothing, but their fields may hold typed values.
   varit();
   sw->setFocus();

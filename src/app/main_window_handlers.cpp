@@ -92,6 +92,7 @@ void TForm1::connectHandlers() {
                            Edit11, Edit12}) {
     field->installEventFilter(this);
   }
+  connectSizeLimit();
   if (fullView_ != nullptr) {
     connect(fullView_, &TForm3::closed, this, [this] { cb3->setChecked(false); });
   }
@@ -99,6 +100,13 @@ void TForm1::connectHandlers() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (watched == tw->viewport() &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+    // Only the left button picks a picture; another would select one
+    // without loading it.
+    return true;
+  }
   if (type == QEvent::MouseButtonRelease) {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
     if (watched == tw->viewport()) {
@@ -135,6 +143,8 @@ bool TForm1::runFieldHandler(QObject* field) {
     handler = [this] { tposx(); };
   } else if (field == Edit12) {
     handler = [this] { tposy(); };
+  } else if (field == limitField) {
+    handler = [this] { limitFieldDone(); };
   } else {
     return false;
   }

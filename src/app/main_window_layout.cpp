@@ -11,10 +11,13 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/main_window.h"
 
@@ -87,6 +90,20 @@ QPushButton* Button(QWidget* parent, const char* name, int x, int y, int w, int 
   auto* button = Make<QPushButton>(parent, name, x, y, w, h);
   button->setText(caption);
   return button;
+}
+
+// A width that shows `sample` in full in the field's font: Qt's line edit
+// keeps 2 pixels beside the text and one for the cursor, inside its frame.
+int FieldWidthFor(const QLineEdit* field, const QString& sample) {
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+  const QMargins margins = field->textMargins();
+  const int text =
+      field->fontMetrics().horizontalAdvance(sample) + 5 + margins.left() + margins.right();
+  return field->style()
+      ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, field->height()), field)
+      .width();
 }
 
 QComboBox* Placements(QWidget* parent, const char* name, int x, int y, int w, int h) {
@@ -182,8 +199,8 @@ void TForm1::buildMainPage(QWidget* page) {
   e2 = Field(page, "e2", 0, 88, 201, 21, "");
   e2->setReadOnly(true);
   e2->setToolTip(
-      "Tässä polku, jonne uusi kuva tallennetaan.\r"
-      "Jos tyhjä, niin tallennetaan kuvan \r"
+      "Tässä polku, jonne uusi kuva tallennetaan.\n"
+      "Jos tyhjä, niin tallennetaan kuvan \n"
       "alkuperäiseen kansioon.");
   Button4 = Button(page, "Button4", 8, 120, 129, 25, "Lähetä kuvapalvelimelle");
   Button4->setEnabled(false);
@@ -222,7 +239,10 @@ void TForm1::buildCompressionPage(QWidget* page) {
   Text(page, "StaticText14", 176, 103, "Koko:", 13);
   Edit5 = Field(page, "Edit5", 216, 103, 33, 21, "");
   Edit5->setReadOnly(true);
-  Text(page, "StaticText15", 256, 103, "kt", 13);
+  // The largest picture the loader takes compresses to six digits.
+  Edit5->resize(FieldWidthFor(Edit5, "999999"), Edit5->height());
+  Text(page, "StaticText15", Edit5->geometry().right() + 8, 103, "kt", 13);
+  buildSizeLimit(page);
 }
 
 void TForm1::buildColourPage(QWidget* page) {
@@ -285,6 +305,8 @@ void TForm1::buildLogoPage(QWidget* page) {
   cb2 = Placements(page, "cb2", 272, 48, 97, 21);
   cb2->setEditable(true);
   cb2->setInsertPolicy(QComboBox::NoInsert);
+  // Its line edit scrolls a longer entry out of sight at the start.
+  cb2->resize(std::max(cb2->width(), cb2->sizeHint().width()), cb2->height());
   Text(page, "StaticText23", 16, 88, "Läpinäkyvyys:", 16);
   tb2 = TrackBar(page, "tb2", 120, 88, 257, 33, 0, 255, 5);
   tb2->setValue(200);

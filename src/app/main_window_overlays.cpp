@@ -60,7 +60,8 @@ void TForm1::Color1Change(int index) {
 }
 
 void TForm1::Avaakuva() {
-  if (const std::optional<QString> path = dialogs_.choosePicture(this, Edit9->text())) {
+  const QString initial = Edit9->text().isEmpty() ? shownPictureFolder() : Edit9->text();
+  if (const std::optional<QString> path = dialogs_.choosePicture(this, initial)) {
     Avaaskuva(*path);
   }
 }

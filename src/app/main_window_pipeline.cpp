@@ -55,6 +55,7 @@ bool TForm1::valitsekuva(const QString& listName) {
     BusyCursor busy;
     he1->hide();
     setStatus("Odota..", StatusLook::Plain);
+    sb1->repaint();
     image1->clear();
     if (!working_) working_.emplace();
 
@@ -72,7 +73,7 @@ bool TForm1::valitsekuva(const QString& listName) {
   }
   if (fullView_ != nullptr) fullView_->showPicture(ToQImage(*working_));
   Button1->setEnabled(true);
-  Button4->setEnabled(true);
+  Button4->setEnabled(!uploading_);
   setHeaderTexts("Alkuperäinen koko: " + SizeText(original.width, original.height),
                  "Muutettu: " + SizeText(working_->width(), working_->height()),
                  "Kuvassa: " + SizeText(image1->width(), image1->height()));
@@ -99,6 +100,7 @@ void TForm1::pakkaa() {
   resultJpeg_ = std::move(result.jpeg);
   kuvamuokattu_ = std::move(result.adjusted);
   Edit5->setText(QString::number(result.kilobytes));
+  showRenderQuality(result.quality, result.fits);
 
   const Bitmap decoded = DecodeJpeg(resultJpeg_.data(), resultJpeg_.size());
   if (fullView_ != nullptr) {

@@ -44,6 +44,7 @@ StoredSettings TForm1::storedSettings() const {
   s.logoWidth = Std(Edit10);
   s.logoTransparency = tb2->value();
   s.logoPlacement = cb2->findText(cb2->currentText(), Qt::MatchExactly);
+  s.maxKilobytes = limitCheck->isChecked() ? limitKilobytes_ : 0;
   return s;
 }
 
@@ -68,6 +69,11 @@ void TForm1::applyStoredSettings(const StoredSettings& s) {
   Edit10->setText(FromStd(s.logoWidth));
   tb2->setValue(s.logoTransparency);
   SelectEntry(cb2, s.logoPlacement);
+  if (s.maxKilobytes > 0) {
+    limitKilobytes_ = s.maxKilobytes;
+    limitField->setText(QString::number(s.maxKilobytes));
+  }
+  limitCheck->setChecked(s.maxKilobytes > 0);
 }
 
 void TForm1::loadStoredSettings() {

@@ -3,12 +3,17 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "base/error.h"
 #include "upload/host_address.h"
 #include "upload/http_upload.h"
+#include "upload/http_uploader.h"
+#include "upload/link_format.h"
+#include "upload/uploader_exchange.h"
+#include "upload/uploader_store.h"
 
 namespace mitoitin {
 
@@ -53,29 +58,42 @@ void TForm1::setUploadLabel(const QString& text, const QColor& colour) {
   Label1->setText(text);
 }
 
-// The wait for the answer lets events through: the user may re-render or
-// close the window meanwhile. The picture sent is the one rendered here, and
-// a closed window is left alone.
+// The wait for the answer lets events through and every other command runs
+// meanwhile: the picture sent is the one rendered here, and a closed window
+// is left alone.
 void TForm1::Laheta() {
-  if (busy_) return;
+  if (busy_ || uploading_) return;
   std::string base;
+  std::optional<UploaderDescription> described;
+  UploadChoice choice;
   try {
-    base = RequireHostAddress(ReadHostAddress(settingsFolder()));
+    choice = ReadUploadChoice(settingsFolder());
+    if (choice.uploader.empty()) {
+      base = RequireHostAddress(ReadHostAddress(settingsFolder()));
+    } else {
+      described = LoadStoredUploader(settingsFolder(), choice.uploader);
+    }
   } catch (const Error& error) {
     dialogs_.inform(this, QString::fromStdString(error.what()));
     return;
   }
 
   const QPointer<TForm1> alive(this);
-  const BusyScope busy(this);
+  uploading_ = true;
+  closing_ = false;
+  const auto waited = qScopeGuard([alive] {
+    if (alive) alive->uploading_ = false;
+  });
   const SendButtonScope sendButton(Button4, Button1);
   setUploadLabel("Odota..", kWaiting);
   pakkaa();
   const std::vector<std::uint8_t> jpeg = resultJpeg_;
+  const std::string fileName = UploadFileName(loadedName_.toStdString());
 
   UploadOutcome outcome;
   try {
-    outcome = UploadJpeg(jpeg, base, uploadLimit_);
+    outcome = described ? UploadWithDescription(jpeg, *described, fileName, uploadLimit_)
+                        : UploadJpeg(jpeg, base, uploadLimit_);
   } catch (const Error&) {
     // No answer came: as with a time-out, and the error box tells why.
     if (!alive) return;
@@ -85,9 +103,15 @@ void TForm1::Laheta() {
   }
   if (!alive || closing_) return;
 
-  if (outcome.state == UploadState::kOk &&
-      !PutOnClipboard(QString::fromStdString(outcome.snippet))) {
-    outcome.state = UploadState::kSnippetNotTaken;
+  if (outcome.state == UploadState::kOk) {
+    try {
+      if (!PutOnClipboard(QString::fromStdString(FormatLink(choice.format, outcome)))) {
+        outcome.state = UploadState::kSnippetNotTaken;
+      }
+    } catch (const Error&) {
+      // The answer held no address that the chosen form can carry.
+      outcome.state = UploadState::kSnippetNotTaken;
+    }
   }
   if (outcome.state != UploadState::kOk) {
     setUploadLabel(UploadStateLabel(outcome.state), kFailed);

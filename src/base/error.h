@@ -7,14 +7,22 @@
 
 namespace mitoitin {
 
-// `text` with every control character (a NUL, a line break, an escape) shown
-// as "?": a name from a file or folder cannot cut a message short or steer
-// a terminal.
+// `text` with every control character (a NUL, a line break, an escape, and
+// the UTF-8 forms of U+0080..U+009F such as the one-character CSI) shown as
+// "?": a name from a file or folder, or an image host's answer, cannot cut a
+// message short or steer a terminal.
 inline std::string PrintableText(std::string_view text) {
-  std::string printable(text);
-  for (char& c : printable) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
+  std::string printable;
+  printable.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      printable += '?';
+      ++i;
+    } else {
+      printable += (byte < 0x20 || byte == 0x7F) ? '?' : text[i];
+    }
   }
   return printable;
 }

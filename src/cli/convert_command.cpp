@@ -15,6 +15,7 @@
 #include "output/folder_conversion.h"
 #include "output/settings_file.h"
 #include "pipeline/placement.h"
+#include "pipeline/quality_search.h"
 
 namespace mitoitin::cli {
 
@@ -65,6 +66,7 @@ void PrintReport(const Options& o, const PictureReport& r) {
               std::to_string(p.loaded.working.height()) + "]";
       line += ",\"bytes\":" + std::to_string(p.result.jpeg.size());
       line += ",\"kilobytes\":" + std::to_string(p.result.kilobytes);
+      line += ",\"quality\":" + std::to_string(p.result.quality);
     }
     if (r.outcome == PictureOutcome::kSkipped) line += ",\"skipped\":true";
     if (r.sameNameAs) line += ",\"same_name_as\":" + JsonString(*r.sameNameAs);
@@ -75,6 +77,9 @@ void PrintReport(const Options& o, const PictureReport& r) {
     std::cout << PrintableText(r.source) << " -> " << PrintableText(r.outputPath) << " ("
               << p.loaded.working.width() << " x " << p.loaded.working.height() << ", "
               << p.result.kilobytes << " kt)\n";
+  }
+  if (r.picture != nullptr && !r.picture->result.fits) {
+    std::cerr << PrintableText(r.source) << ": " << DoesNotFitText(o.settings.maxKilobytes) << "\n";
   }
   if (r.sameNameAs) {
     std::cerr << PrintableText(r.source) << ": " << PrintableText(SameNameText(*r.sameNameAs))

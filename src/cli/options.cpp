@@ -6,9 +6,10 @@
 #include <thread>
 
 #include "base/integer_text.h"
-#include "cli/settings_defaults.h"
 #include "base/picture_limits.h"
+#include "cli/settings_defaults.h"
 #include "output/output_naming.h"
+#include "upload/link_format.h"
 
 namespace mitoitin::cli {
 
@@ -70,7 +71,8 @@ Options ParseOptions(int argc, char** argv) {
       {"--text-y", true},        {"--text-transparency", true}, {"--logo", true},
       {"--logo-width", true},    {"--logo-position", true},  {"--logo-x", true},
       {"--logo-y", true},        {"--logo-transparency", true}, {"--settings", true},
-      {"--jobs", true},          {"--host", true},
+      {"--jobs", true},          {"--host", true},           {"--max-kilobytes", true},
+      {"--uploader", true},      {"--link-format", true},
   };
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -106,15 +108,35 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (!o.settingsFile.empty()) ApplySettingsFile(o.settingsFile, o);
 
+  const auto isGiven = [&given](const char* name) {
+    for (const auto& entry : given) {
+      if (entry.first == name) return true;
+    }
+    return false;
+  };
+  if (isGiven("--quality") && isGiven("--max-kilobytes")) {
+    throw UsageError("--quality ja --max-kilobytes eivät käy yhdessä");
+  }
+
   EditSettings& s = o.settings;
   for (const auto& [option, value] : given) {
     if (option == "--preset") s.preset = ParseNumber(option, value, 0, kPresetCount - 1);
-    else if (option == "--width") s.customWidth = ParseNumber(option, value, kMinCustomSide, kMaxCustomSide);
-    else if (option == "--height") s.customHeight = ParseNumber(option, value, kMinCustomSide, kMaxCustomSide);
-    else if (option == "--quality") s.quality = ParseNumber(option, value, 0, kMaxQuality);
-    else if (option == "--brightness") s.brightness = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
-    else if (option == "--contrast") s.contrast = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
-    else if (option == "--lightness") s.lightness = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
+    else if (option == "--width") {
+      s.customWidth = ParseNumber(option, value, kMinCustomSide, kMaxCustomSide);
+    } else if (option == "--height") {
+      s.customHeight = ParseNumber(option, value, kMinCustomSide, kMaxCustomSide);
+    } else if (option == "--quality") {
+      s.quality = ParseNumber(option, value, 0, kMaxQuality);
+      s.maxKilobytes = 0;  // over a settings file's limit
+    } else if (option == "--max-kilobytes") {
+      s.maxKilobytes = ParseNumber(option, value, 1, kMaxKilobytesLimit);
+    } else if (option == "--brightness") {
+      s.brightness = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
+    } else if (option == "--contrast") {
+      s.contrast = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
+    } else if (option == "--lightness") {
+      s.lightness = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
+    }
     else if (option == "--prefix") {
       if (!IsValidPrefix(value)) {
         throw UsageError("--prefix: Tiedostonnimi ei voi sisältää kaikkia merkkejä. "
@@ -146,7 +168,9 @@ Options ParseOptions(int argc, char** argv) {
     } else if (option == "--text-transparency") {
       s.textTransparency = ParseNumber(option, value, 0, kMaxTransparency);
     } else if (option == "--logo") s.logoPath = value;
-    else if (option == "--logo-width") s.logoWidth = ParseNumber(option, value, kMinLogoWidth, kMaxPictureSide);
+    else if (option == "--logo-width") {
+      s.logoWidth = ParseNumber(option, value, kMinLogoWidth, kMaxPictureSide);
+    }
     else if (option == "--logo-position") s.logoPlacement = ParseNumber(option, value, 0, kPlacementCount - 1);
     else if (option == "--logo-x") {
       s.logoX = ParseNumber(option, value, 0, kMaxPictureSide);
@@ -158,6 +182,13 @@ Options ParseOptions(int argc, char** argv) {
       s.logoTransparency = ParseNumber(option, value, 0, kMaxTransparency);
     } else if (option == "--jobs") o.jobs = ParseNumber(option, value, 1, 256);
     else if (option == "--host") o.host = value;
+    else if (option == "--uploader") o.uploader = value;
+    else if (option == "--link-format") {
+      if (!ParseLinkFormat(value)) {
+        throw UsageError("--link-format: anna snippet, url, html, bbcode tai markdown");
+      }
+      o.linkFormat = value;
+    }
   }
 
   if (o.command == "convert" && o.paths.empty()) throw UsageError("anna kuva tai kansio");
@@ -169,7 +200,8 @@ Options ParseOptions(int argc, char** argv) {
 std::string UsageText() {
   return R"(Käyttö:
   mitoitin-cli convert [valitsimet] KUVA|KANSIO...
-  mitoitin-cli upload [valitsimet] --host OSOITE KUVA
+  mitoitin-cli upload [valitsimet] [--host OSOITE | --uploader TIEDOSTO]
+                     [--link-format MUOTO] KUVA
   mitoitin-cli settings [valitsimet]
   mitoitin-cli --version
 
@@ -179,6 +211,7 @@ Koko ja pakkaus:
   --width 100..1200      valinnainen leveys (oletus 500)
   --height 100..1200     valinnainen korkeus (oletus 500)
   --quality 0..100       JPEG-laatu (oletus 90)
+  --max-kilobytes N      enintään N kt (1..100000): paras laatu, joka mahtuu
   --brightness, --contrast, --lightness -255..255   värisäädöt (oletus 0)
 Teksti ja logo:
   --text TEKSTI          vesileima, enintään 20 merkkiä
@@ -199,6 +232,8 @@ Tallennus:
   --json                 yksi JSON-olio kuvaa kohden
   --settings TIEDOSTO    asetustiedosto (mitoitin.dat) valitsimien oletuksiksi
   --host OSOITE          kuvapalvelimen osoite (upload)
+  --uploader TIEDOSTO    kuvapalvelimen kuvaus (.sxcu) (upload)
+  --link-format MUOTO    linkin muoto: snippet, url, html, bbcode tai markdown (upload)
 )";
 }
 

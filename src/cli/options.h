@@ -27,6 +27,8 @@ struct Options {
   std::string saveStages;
   int jobs = 1;
   std::string host;
+  std::string uploader;    // --uploader: a description file
+  std::string linkFormat;  // --link-format: empty for the stored choice
   std::string settingsFile;
   // What the settings file held, or the window's initial values: the base of
   // what the settings command writes.

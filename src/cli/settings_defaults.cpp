@@ -25,6 +25,7 @@ void ApplySettingsFile(const std::string& path, Options& o) {
   s.customWidth = ParseIntLoose(stored.customWidth);
   s.customHeight = ParseIntLoose(stored.customHeight);
   s.quality = stored.quality;
+  s.maxKilobytes = stored.maxKilobytes;
   o.prefix = stored.namePrefix;
   if (stored.useTargetFolder && IsFolder(stored.targetFolder)) o.outDir = stored.targetFolder;
 
@@ -59,6 +60,7 @@ StoredSettings ToStoredSettings(const Options& o) {
   stored.customHeight = std::to_string(s.customHeight);
   stored.preset = s.preset;
   stored.quality = s.quality;
+  stored.maxKilobytes = s.maxKilobytes;
   stored.namePrefix = o.prefix;
   stored.text = s.text;
   stored.textSize = std::to_string(s.textSize);

@@ -22,7 +22,7 @@ namespace mitoitin {
 namespace {
 
 // The lines read; any after them are left unread.
-constexpr int kLineCount = 17;
+constexpr int kLineCount = 18;
 // A longer line is ignored like a bad value, and never held whole.
 constexpr std::size_t kMaxLineBytes = 4096;
 constexpr char kFileName[] = "mitoitin.dat";
@@ -167,6 +167,10 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
     case 17:
       s.logoPlacement = LooseInRangeOr(line, 0, kPlacementCount - 1, kDefaultPlacement);
       break;
+    case 18:
+      // Anything but a limit the field accepts turns the limit off.
+      s.maxKilobytes = InRange(TryStrToInt(line).value_or(0), 1, kMaxKilobytesLimit).value_or(0);
+      break;
   }
 }
 
@@ -201,6 +205,7 @@ std::string WriteSettingsText(const StoredSettings& s) {
       SingleLine(s.logoWidth),
       std::to_string(s.logoTransparency),
       std::to_string(s.logoPlacement),
+      std::to_string(s.maxKilobytes),
   };
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

@@ -30,11 +30,12 @@ struct StoredSettings {
   std::string logoWidth = std::to_string(kDefaultLogoWidth);
   int logoTransparency = kDefaultLogoTransparency;
   int logoPlacement = kDefaultPlacement;
+  int maxKilobytes = 0;  // size limit: 0 off, else 1..kMaxKilobytesLimit
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
-// The 17 lines, each ended by CR LF. Line breaks inside a text are left out,
+// The 18 lines, each ended by CR LF. Line breaks inside a text are left out,
 // as they would shift every later line.
 std::string WriteSettingsText(const StoredSettings& settings);
 

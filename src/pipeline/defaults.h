@@ -27,6 +27,9 @@ inline constexpr int kDefaultCustomSide = 500;
 inline constexpr int kMaxQuality = 100;
 inline constexpr int kDefaultQuality = 90;
 
+// The largest size limit in kilobytes (1000 bytes) the user can ask for.
+inline constexpr int kMaxKilobytesLimit = 100000;
+
 // What the name of a saved picture starts with.
 inline constexpr char kDefaultNamePrefix[] = "muok_";
 

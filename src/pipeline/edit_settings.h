@@ -16,6 +16,7 @@ struct EditSettings {
   int customWidth = kDefaultCustomSide;     // preset 4
   int customHeight = kDefaultCustomSide;    // preset 5
   int quality = kDefaultQuality;            // JPEG quality, 0..100
+  int maxKilobytes = 0;  // size limit while switched on: 1..kMaxKilobytesLimit; 0 off
 
   int brightness = 0;  // each -255..255
   int contrast = 0;

@@ -5,6 +5,7 @@
 #include "imaging/overlay_blend.h"
 #include "imaging/rounding.h"
 #include "pipeline/picture_job.h"
+#include "pipeline/quality_search.h"
 #include "pipeline/text_stage.h"
 
 namespace mitoitin {
@@ -22,7 +23,16 @@ RenderResult Render(const Bitmap& working, const EditSettings& settings, const B
   AdjustColours(stage, stage, settings.brightness, settings.contrast, settings.lightness);
 
   RenderResult result;
-  result.jpeg = EncodeJpeg(stage, settings.quality);
+  if (settings.maxKilobytes > 0) {
+    const std::size_t maxBytes = static_cast<std::size_t>(settings.maxKilobytes) * 1000;
+    QualityChoice choice = ChooseQuality(stage, maxBytes);
+    result.jpeg = std::move(choice.jpeg);
+    result.quality = choice.quality;
+    result.fits = choice.fits;
+  } else {
+    result.jpeg = EncodeJpeg(stage, settings.quality);
+    result.quality = settings.quality;
+  }
   result.kilobytes = Kilobytes(result.jpeg.size());
   result.adjusted = std::move(stage);
   return result;

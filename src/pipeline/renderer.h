@@ -12,6 +12,8 @@ namespace mitoitin {
 struct RenderResult {
   std::vector<std::uint8_t> jpeg;  // the result JPEG: exactly what is saved and uploaded
   int kilobytes = 0;               // R(bytes / 1000)
+  int quality = 0;                 // the quality encoded: the setting's, or the limit's choice
+  bool fits = true;                // false when even quality 0 is over the size limit
   Bitmap adjusted;                 // the encoder's input: overlays and colours applied
 };
 
@@ -19,8 +21,9 @@ struct RenderResult {
 int Kilobytes(std::size_t bytes);
 
 // Text stage, logo stage (only while the file at settings.logoPath exists and
-// a scaled logo is given), colour adjustment, JPEG encoding. `working` is not
-// changed. Throws Error on a codec failure.
+// a scaled logo is given), colour adjustment, JPEG encoding: at
+// settings.quality, or with a size limit at the quality ChooseQuality finds.
+// `working` is not changed. Throws Error on a codec failure.
 RenderResult Render(const Bitmap& working, const EditSettings& settings, const Bitmap* logoScaled);
 
 }  // namespace mitoitin

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <utility>
 
+#include "base/ascii_text.h"
 #include "base/atomic_write.h"
 #include "base/error.h"
 
@@ -15,14 +16,6 @@ struct AddressParts {
   std::string port;
   std::string path;
 };
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -37,7 +30,7 @@ bool IsAlnum(char c) {
 }
 
 bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (Lower(c) >= 'a' && Lower(c) <= 'f');
+  return (c >= '0' && c <= '9') || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f');
 }
 
 // Dot-separated labels of letters, digits and inner hyphens.
@@ -105,7 +98,7 @@ std::optional<AddressParts> ParseAddress(std::string_view text) {
   parts.host = LowerAscii(authority);
   if (!IsHostName(parts.host) && !IsBracketedIpv6(parts.host)) return std::nullopt;
   if (!IsPath(parts.path)) return std::nullopt;
-  if (parts.path.empty() || parts.path.back() != '/') parts.path += '/';
+  if (parts.path.empty()) parts.path = "/";
   return parts;
 }
 
@@ -129,6 +122,10 @@ void WriteHostAddress(const std::filesystem::path& folder, std::string_view addr
 
   const std::filesystem::path file = folder / kHostAddressFileName;
   try {
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, error) && error) {
+      throw Error(folder.string() + ": " + error.message());
+    }
     WriteFileAtomically(file.string(), reinterpret_cast<const std::uint8_t*>(line.data()),
                         line.size());
   } catch (const Error& e) {
@@ -164,8 +161,13 @@ std::string HostAddressSite(std::string_view address) {
   return parts ? parts->host : "";
 }
 
-std::string UploadTargetAddress(std::string_view base) {
-  return std::string(base) + "process.php";
+std::string UploadTargetAddress(std::string_view address) {
+  if (!address.empty() && address.back() != '/') return std::string(address);
+  return std::string(address) + "process.php";
+}
+
+std::string UploadRefererAddress(std::string_view address) {
+  return std::string(address.substr(0, address.rfind('/') + 1));
 }
 
 }  // namespace mitoitin

@@ -1,132 +1,125 @@
 #include "upload/http_transport.h"
 
 #include <algorithm>
-#include <climits>
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
 
 #include "base/error.h"
+#include "upload/answer_parser.h"
+#include "upload/answer_text.h"
+#include "upload/http_exchange.h"
 
 namespace mitoitin {
 namespace {
 
-// An HTTP answer with an error status still carries the page the caller
-// wants; only these codes mean that such an answer arrived.
-bool IsHttpStatusError(QNetworkReply::NetworkError code) {
-  return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
-         code == QNetworkReply::ProtocolInvalidOperationError ||
-         (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+constexpr int kMaxRedirects = 10;
+
+[[noreturn]] void ThrowInsecureRedirect() {
+  throw Error(
+      "Kuvapalvelin yritti ohjata lähetyksen suojaamattomaan osoitteeseen; lähetys "
+      "keskeytettiin.");
 }
 
-std::string TransportMessage(const QNetworkReply& reply, const QUrl& url) {
-  const std::string host = url.host().toStdString();
-  const std::string detail = reply.errorString().toStdString();
-  switch (reply.error()) {
-    case QNetworkReply::ConnectionRefusedError:
-      return "Kuvapalvelin " + host + " ei ota yhteyttä vastaan.";
-    case QNetworkReply::HostNotFoundError:
-      return "Kuvapalvelinta " + host + " ei löydy. Tarkista osoite ja verkkoyhteys.";
-    case QNetworkReply::RemoteHostClosedError:
-      return "Kuvapalvelin " + host + " katkaisi yhteyden ennen kuin vastaus tuli perille.";
-    case QNetworkReply::SslHandshakeFailedError:
-      return "Suojattua yhteyttä kuvapalvelimeen " + host + " ei voitu muodostaa: " + detail;
-    case QNetworkReply::InsecureRedirectError:
-      return "Kuvapalvelin yritti ohjata lähetyksen suojaamattomaan osoitteeseen; lähetys "
-             "keskeytettiin.";
-    case QNetworkReply::TooManyRedirectsError:
-      return "Kuvapalvelin ohjasi lähetyksen eteenpäin liian monta kertaa.";
-    default:
-      return "Lähetys kuvapalvelimelle " + host + " epäonnistui: " + detail;
+QUrl TargetUrl(const std::string& text) {
+  const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+  const QString scheme = url.scheme();
+  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+    // The query may hold a key.
+    throw Error("Kuvapalvelimen osoite \"" +
+                url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toStdString() +
+                "\" ei kelpaa.");
   }
+  return url;
 }
 
-[[noreturn]] void ThrowTooLarge() {
-  throw Error("Kuvapalvelimen vastaus on liian suuri (yli " +
-              std::to_string(kMaxAnswerBytes / (1024 * 1024)) +
-              " Mt); lähetys keskeytettiin.");
+bool IsBadHeader(const HttpHeader& header) {
+  if (header.first.empty()) return true;
+  for (char c : header.first) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || c == ':') return true;
+  }
+  return header.second.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
 }
 
-std::string DecodeAnswer(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  return text.toStdString();
+bool HasBadHeader(const std::vector<HttpHeader>& headers) {
+  return std::any_of(headers.begin(), headers.end(), IsBadHeader);
+}
+
+bool SameOrigin(const QUrl& a, const QUrl& b) {
+  return a.scheme() == b.scheme() && a.host() == b.host() &&
+         a.port(a.scheme() == "https" ? 443 : 80) == b.port(b.scheme() == "https" ? 443 : 80);
 }
 
 }  // namespace
+
+HttpAnswer SendHttpRequest(const HttpRequest& request, std::chrono::milliseconds timeLimit) {
+  const QDeadlineTimer deadline(timeLimit);
+  if (QCoreApplication::instance() == nullptr) {
+    throw Error("Lähetys kuvapalvelimelle tarvitsee Qt-sovellusolion (QCoreApplication).");
+  }
+  const QUrl origin = TargetUrl(request.url);
+  if (HasBadHeader(request.headers) || HasBadHeader(request.privateHeaders)) {
+    throw Error("Kuvapalvelimen otsakkeen nimi tai arvo ei kelpaa.");
+  }
+
+  HttpExchange exchange;
+  exchange.method = QByteArray::fromStdString(request.method);
+  exchange.url = origin;
+  exchange.body = &request.body;
+  bool toOrigin = true;
+  for (int hop = 0;; ++hop) {
+    exchange.headers = request.headers;
+    if (toOrigin) {
+      exchange.headers.insert(exchange.headers.end(), request.privateHeaders.begin(),
+                              request.privateHeaders.end());
+    }
+    HttpAnswerParser parser(kMaxAnswerBytes);
+    if (!RunHttpExchange(exchange, deadline, parser)) return HttpAnswer{true, 0, "", "", {}};
+
+    const int status = parser.status();
+    const std::string location = parser.header("Location");
+    if (status >= 300 && status < 400 && status != 304 && !location.empty()) {
+      if (hop + 1 >= kMaxRedirects) {
+        throw Error("Kuvapalvelin ohjasi lähetyksen eteenpäin liian monta kertaa.");
+      }
+      const QUrl next = exchange.url.resolved(QUrl(QString::fromStdString(location)));
+      if (next.scheme() != "http" && next.scheme() != "https") ThrowInsecureRedirect();
+      if (exchange.url.scheme() == "https" && next.scheme() == "http") ThrowInsecureRedirect();
+      if (next.host().isEmpty()) ThrowInsecureRedirect();
+      toOrigin = toOrigin && SameOrigin(origin, next);
+      if (status != 307 && status != 308) {
+        exchange.method = "GET";
+        exchange.body = nullptr;
+      }
+      exchange.url = next;
+      continue;
+    }
+
+    HttpAnswer result;
+    result.status = status;
+    result.finalUrl = exchange.url.toString(QUrl::FullyEncoded).toStdString();
+    result.headers = parser.headers();
+    result.text = DecodeAnswerText(parser.body(), parser.header("Content-Type"));
+    return result;
+  }
+}
 
 std::string PostMultipartImage(const std::string& url, const std::string& referer,
                                const std::vector<FormField>& fields, const FormFile& file,
                                const std::vector<std::uint8_t>& jpeg,
                                std::chrono::milliseconds timeLimit) {
-  const QDeadlineTimer deadline(timeLimit);
-  if (QCoreApplication::instance() == nullptr) {
-    throw Error("Lähetys kuvapalvelimelle tarvitsee Qt-sovellusolion (QCoreApplication).");
-  }
-  const QUrl target(QString::fromStdString(url), QUrl::StrictMode);
-  const QString scheme = target.scheme();
-  if (!target.isValid() || (scheme != "http" && scheme != "https") || target.host().isEmpty()) {
-    throw Error("Kuvapalvelimen osoite \"" + url + "\" ei kelpaa.");
-  }
   if (referer.find_first_of("\r\n") != std::string::npos) {
     throw Error("Kuvapalvelimen osoitteessa on rivinvaihto.");
   }
-
-  const MultipartBody body = MakeMultipartBody(fields, file, jpeg);
-  QNetworkRequest request(target);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setRawHeader("Referer", QByteArray::fromStdString(referer));
-  request.setRawHeader("Content-Type", QByteArray::fromStdString(body.ContentType()));
-
-  // The manager owns the reply, so leaving by any path releases both.
-  QNetworkAccessManager manager;
-  QNetworkReply* reply = manager.post(
-      request, QByteArray(reinterpret_cast<const char*>(body.bytes.data()),
-                          static_cast<qsizetype>(body.bytes.size())));
-
-  QByteArray answer;
-  bool tooLarge = false;
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    answer += reply->readAll();
-    if (static_cast<std::size_t>(answer.size()) > kMaxAnswerBytes) {
-      tooLarge = true;
-      reply->abort();
-    }
-  });
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer timer;
-  timer.setSingleShot(true);
-  timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  timer.start(static_cast<int>(std::min<qint64>(deadline.remainingTime(), INT_MAX)));
-  loop.exec();
-
-  if (!reply->isFinished()) {
-    QObject::disconnect(reply, nullptr, &loop, nullptr);
-    reply->abort();
-    return "";
-  }
-  if (tooLarge) ThrowTooLarge();
-  answer += reply->readAll();
-  if (static_cast<std::size_t>(answer.size()) > kMaxAnswerBytes) ThrowTooLarge();
-
-  const QNetworkReply::NetworkError error = reply->error();
-  const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-  if (error != QNetworkReply::NoError && !(answered && IsHttpStatusError(error))) {
-    throw Error(TransportMessage(*reply, target));
-  }
-  return DecodeAnswer(answer);
+  MultipartBody body = MakeMultipartBody(fields, file, jpeg);
+  HttpRequest request;
+  request.url = url;
+  request.headers = {{"Referer", referer}, {"Content-Type", body.ContentType()}};
+  request.body = std::move(body.bytes);
+  return SendHttpRequest(request, timeLimit).text;
 }
 
 }  // namespace mitoitin

@@ -8,10 +8,11 @@ namespace mitoitin {
 
 UploadOutcome UploadJpeg(const std::vector<std::uint8_t>& jpeg, const std::string& baseAddress,
                          std::chrono::milliseconds limit) {
-  const std::string base = RequireHostAddress(baseAddress);
-  if (jpeg.empty()) return {UploadState::kNothingToSend, "", "Lähetettävää kuvaa ei ole."};
-  const std::string answer = PostMultipartImage(UploadTargetAddress(base), base,
-                                                UploadFormFields(), UploadFormFile(), jpeg, limit);
+  const std::string address = RequireHostAddress(baseAddress);
+  if (jpeg.empty()) return FailedUpload(UploadState::kNothingToSend, "Lähetettävää kuvaa ei ole.");
+  const std::string answer =
+      PostMultipartImage(UploadTargetAddress(address), UploadRefererAddress(address),
+                         UploadFormFields(), UploadFormFile(), jpeg, limit);
   return JudgeUploadAnswer(answer);
 }
 

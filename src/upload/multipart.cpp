@@ -45,7 +45,8 @@ std::string RandomBoundary(std::mt19937_64& rng) {
 std::vector<std::uint8_t> BuildMultipartBytes(std::string_view boundary,
                                               const std::vector<FormField>& fields,
                                               const FormFile& file,
-                                              const std::vector<std::uint8_t>& content) {
+                                              const std::vector<std::uint8_t>& content,
+                                              bool closingZero) {
   std::vector<std::uint8_t> out;
   out.reserve(content.size() + 256 + fields.size() * 128);
   for (const FormField& field : fields) {
@@ -78,12 +79,12 @@ std::vector<std::uint8_t> BuildMultipartBytes(std::string_view boundary,
   Append(out, boundary);
   Append(out, "--");
   Append(out, kCrLf);
-  out.push_back(0);
+  if (closingZero) out.push_back(0);
   return out;
 }
 
 MultipartBody MakeMultipartBody(const std::vector<FormField>& fields, const FormFile& file,
-                                const std::vector<std::uint8_t>& content) {
+                                const std::vector<std::uint8_t>& content, bool closingZero) {
   std::string boundary(kFixedBoundary);
   if (OccursInParts(boundary, fields, file, content)) {
     std::mt19937_64 rng(std::random_device{}());
@@ -91,7 +92,7 @@ MultipartBody MakeMultipartBody(const std::vector<FormField>& fields, const Form
       boundary = RandomBoundary(rng);
     } while (OccursInParts(boundary, fields, file, content));
   }
-  return {boundary, BuildMultipartBytes(boundary, fields, file, content)};
+  return {boundary, BuildMultipartBytes(boundary, fields, file, content, closingZero)};
 }
 
 std::vector<FormField> UploadFormFields() {

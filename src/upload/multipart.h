@@ -35,18 +35,21 @@ struct MultipartBody {
 };
 
 // The text fields in order, then the file part with `content`, the closing
-// delimiter and one zero byte, all delimited by `boundary` as given.
+// delimiter and (as the built-in host's form has it) one zero byte, all
+// delimited by `boundary` as given.
 std::vector<std::uint8_t> BuildMultipartBytes(std::string_view boundary,
                                               const std::vector<FormField>& fields,
                                               const FormFile& file,
-                                              const std::vector<std::uint8_t>& content);
+                                              const std::vector<std::uint8_t>& content,
+                                              bool closingZero = true);
 
 // As BuildMultipartBytes with kFixedBoundary, unless some field or the content
 // contains it: a delimiter inside the picture would make the host cut the
 // file short. Then a random boundary of the same form that occurs nowhere in
 // the parts is used for this body alone.
 MultipartBody MakeMultipartBody(const std::vector<FormField>& fields, const FormFile& file,
-                                const std::vector<std::uint8_t>& content);
+                                const std::vector<std::uint8_t>& content,
+                                bool closingZero = true);
 
 // The image host's upload form: fID, MAX_FILE_SIZE, resize and acomments.
 std::vector<FormField> UploadFormFields();

@@ -22,17 +22,24 @@ struct UploadOutcome {
   UploadState state = UploadState::kNoLinkInAnswer;
   std::string snippet;  // the link element, when state is kOk
   std::string reason;   // why it failed, in Finnish; empty when kOk
+  std::string link;       // the picture's address, when known
+  std::string thumbnail;  // its thumbnail's address, when known
+  std::string deletion;   // where it can be deleted, when known
 };
 
-// The image host's link snippet in its answer (UTF-8): the answer lower-cased
-// (ASCII letters only, so multi-byte characters stay intact) and stripped of
-// double quotes; from the first "id=1" at most 255 characters, counted as
-// UTF-8 characters; from the first "<a" in them, if any, up to and including
-// the first "a>" after it, or only the first character without one.
+// A failed upload in `state` for `reason`.
+UploadOutcome FailedUpload(UploadState state, std::string reason);
+
+// The image host's link snippet in its answer (UTF-8), stripped of double
+// quotes: from the first "id=1" at most 255 characters, counted as UTF-8
+// characters; from the first "<a" in them, if any, up to and including the
+// first "a>" after it, or only the first character without one. The markers
+// are found whatever their case; the snippet keeps the answer's own case.
 // nullopt when there is no "id=1".
 std::optional<std::string> CutLinkSnippet(std::string_view answer);
 
-// kOk with the snippet, or kNoLinkInAnswer with the reason.
+// kOk with the snippet and the addresses of its "href" and "src", or
+// kNoLinkInAnswer with the reason.
 UploadOutcome JudgeUploadAnswer(std::string_view answer);
 
 }  // namespace mitoitin

@@ -26,11 +26,16 @@ class FakeDialogs : public Dialogs {
     return Next(textAnswers, textAnswer);
   }
   void showError(QWidget*, const QString& text) override { errors << text; }
-  std::optional<QString> chooseFolder(QWidget*, const QString& title) override {
+  std::optional<QString> chooseFolder(QWidget*, const QString& title,
+                                      const QString& start) override {
     folderTitles << title;
+    folderStarts << start;
     return folder;
   }
-  std::optional<QString> choosePicture(QWidget*, const QString&) override { return picture; }
+  std::optional<QString> choosePicture(QWidget*, const QString& initial) override {
+    pictureStarts << initial;
+    return picture;
+  }
   std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return colour; }
 
   QStringList informed;
@@ -40,6 +45,8 @@ class FakeDialogs : public Dialogs {
   QStringList offered;   // their pre-filled texts
   QStringList errors;
   QStringList folderTitles;
+  QStringList folderStarts;   // where the folder choosers opened
+  QStringList pictureStarts;  // where the open-picture dialogs opened
   // Answers used in turn; when they run out, the single answer below.
   std::deque<BoxAnswer> confirmAnswers;
   std::deque<std::optional<QString>> textAnswers;

@@ -1,9 +1,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/app_resources.h"
 #include "app/full_view_window.h"
@@ -43,8 +47,23 @@ class SecondaryWindowsTest : public QObject {
     QCOMPARE(lines[30], QString(44, '*'));
     QCOMPARE(lines[19], QString("Kuva tallennetaan samaan hakemistoon missä alkuperäinen. "
                                 "Tai \"Selaa..\" napilla voi valita "));
-    QVERIFY(lines[4].endsWith("hakemisto. "));
+    QCOMPARE(lines[2], QString("Asennus:"));
+    QCOMPARE(lines[8], QString());
+    QCOMPARE(lines[9], QString("Käyttö tarkoitus:"));
     QCOMPARE(lines[39], ContactLine());
+  }
+
+  // Lines 5-8 tell how the program is set up here, not on Windows.
+  void helpTextInstallsOnThisPlatform() {
+    const QStringList lines = HelpLines("kuvat.example");
+    for (const QString& line : lines) {
+      QVERIFY2(!line.contains("C:/") && !line.contains(".exe"), qPrintable(line));
+    }
+    const QString install = lines.mid(4, 4).join("");
+    QVERIFY(install.contains("~/.config/mitoitin/"));
+    QVERIFY(install.contains("sovellusvalikosta"));
+    QVERIFY(install.contains("pikakuvakkeen työpöydälle"));
+    for (int i = 4; i < 8; ++i) QVERIFY(!lines[i].isEmpty());
   }
 
   void siteNameLine_data() {
@@ -97,7 +116,6 @@ class SecondaryWindowsTest : public QObject {
     QTest::addColumn<QSize>("size");
     QTest::newRow("larger") << QSize(640, 480);
     QTest::newRow("smaller") << QSize(50, 20);
-    QTest::newRow("tall") << QSize(90, 700);
   }
   void fullViewClientAreaIsThePicture() {
     QFETCH(QSize, size);
@@ -111,6 +129,48 @@ class SecondaryWindowsTest : public QObject {
     const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.pixelColor(size.width() - 1, size.height() - 1),
              picture.pixelColor(size.width() - 1, size.height() - 1));
+  }
+
+  // A picture larger than the screen: the window stays within the screen's
+  // available area and scroll bars reach the rest of the picture.
+  void fullViewFitsTheScreen_data() {
+    QTest::addColumn<QSize>("size");
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QTest::newRow("photo") << QSize(5640, 3172);
+    QTest::newRow("tall") << QSize(90, area.height() + 100);
+    QTest::newRow("wide") << QSize(area.width() + 100, 60);
+  }
+  void fullViewFitsTheScreen() {
+    QFETCH(QSize, size);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 160));
+    const QColor corner(230, 200, 40);
+    picture.setPixelColor(size.width() - 1, size.height() - 1, corner);
+    TForm3 view;
+    view.showPicture(picture);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY2(area.contains(view.frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(view.frameGeometry().x())
+                            .arg(view.frameGeometry().y())
+                            .arg(view.frameGeometry().width())
+                            .arg(view.frameGeometry().height())));
+    QCOMPARE(view.minimumSize(), view.maximumSize());
+    QCOMPARE(view.Image1->size(), size);
+
+    auto* scroll = view.findChild<QScrollArea*>();
+    QVERIFY(scroll != nullptr);
+    const QSize seen = scroll->viewport()->size();
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), std::max(0, size.width() - seen.width()));
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), std::max(0, size.height() - seen.height()));
+    QCOMPARE(seen.width() < size.width(), size.width() > area.width());
+    QCOMPARE(seen.height() < size.height(), size.height() > area.height());
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QImage shown = scroll->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.pixelColor(seen.width() - 1, seen.height() - 1), corner);
   }
 
   void screenshotOfFullView() {

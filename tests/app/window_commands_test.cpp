@@ -119,7 +119,7 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(captions(w().menuAsetukset),
              (QStringList{"Tallenna asetukset", "", "Palauta oletusasetukset",
                           "Luo pikakuvake työpöydälle", "Tallennettavan kuvan nimi",
-                          "Kuvapalvelimen osoite..."}));
+                          "Kuvapalvelimen osoite...", "Kuvapalvelin..."}));
     QCOMPARE(captions(w().menuTiedot), (QStringList{"Käyttöohje", "About"}));
   }
 
@@ -415,7 +415,7 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(dialogs_->informed, QStringList{"Asetukset tallennettu!"});
     const QByteArray expected =
         "\r\n500\r\n500\r\n0\r\n0\r\n90\r\n0\r\nmuok_\r\n\r\n30\r\n1\r\n3\r\n0\r\n\r\n300\r\n"
-        "200\r\n3\r\n";
+        "200\r\n3\r\n0\r\n";
     QCOMPARE(ReadBytes(exe_->filePath("mitoitin.dat")), expected);
   }
 

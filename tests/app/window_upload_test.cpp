@@ -159,7 +159,7 @@ class WindowUploadTest : public QObject {
             .toHex();
     QCOMPARE(
         QGuiApplication::clipboard()->text(),
-        QString("<a href=http://kuvat.example/%1.jpg><img src=http://kuvat.example/t/%1.jpg></a>")
+        QString("<A HREF=http://kuvat.example/%1.jpg><IMG SRC=http://kuvat.example/t/%1.jpg></A>")
             .arg(md5));
     QCOMPARE(w().Label1->text(), QString("OK!"));
     QCOMPARE(TextColour(w().Label1), kGreen);
@@ -211,17 +211,26 @@ class WindowUploadTest : public QObject {
     QVERIFY(w().Button4->isEnabled());
   }
 
-  void refusesASecondCommandWhileWaiting() {
+  // Only the send button waits for the answer: a second upload is refused,
+  // every other command runs as usual.
+  void runsOtherCommandsWhileWaiting() {
     SilentHost host;
     useHost(host.base());
     w().setUploadTimeLimit(1500ms);
     loadPicture();
     bool enabledWhileWaiting = true;
     QString labelWhileWaiting;
+    int widthAfterPreset = 0;
+    bool saveEnabledAfterPreset = false;
+    bool sendEnabledAfterPreset = true;
     QTimer::singleShot(300ms, &w(), [&] {
       enabledWhileWaiting = w().Button4->isEnabled();
       labelWhileWaiting = w().Label1->text();
       w().Laheta();
+      w().setPreset(1);
+      widthAfterPreset = w().workingBitmap()->width();
+      saveEnabledAfterPreset = w().Button1->isEnabled();
+      sendEnabledAfterPreset = w().Button4->isEnabled();
       Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
       Command(w(), "tkuvannimi")->trigger();
       QTest::mouseClick(w().Button1, Qt::LeftButton);
@@ -231,9 +240,14 @@ class WindowUploadTest : public QObject {
     QCOMPARE(labelWhileWaiting, QString("Odota.."));
     QCOMPARE(TextColour(w().Label1), kRed);
     QCOMPARE(host.connections(), 1);
-    QVERIFY(dialogs_->informed.isEmpty());
-    QVERIFY(dialogs_->asked.isEmpty());
-    QCOMPARE(mitoitin::testing::FilesIn(folder_->path()), QStringList{"talo.png"});
+    QCOMPARE(widthAfterPreset, 600);
+    QVERIFY(saveEnabledAfterPreset);
+    QVERIFY(!sendEnabledAfterPreset);
+    QCOMPARE(dialogs_->informed,
+             QStringList{"Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)"});
+    QCOMPARE(dialogs_->asked, QStringList{"Kuva tallennetaan lisäämällä nimeen:"});
+    QCOMPARE(mitoitin::testing::FilesIn(folder_->path()),
+             QStringList({"muok_talo.jpg", "talo.png"}));
     QVERIFY(w().Button4->isEnabled());
   }
 

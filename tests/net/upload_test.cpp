@@ -30,98 +30,23 @@
 #include <QTimer>
 
 #include "base/error.h"
+#include "net/php_server.h"
 #include "test_support.h"
 #include "upload/http_transport.h"
 #include "upload/http_upload.h"
 #include "upload/multipart.h"
-
-extern char** environ;
 
 namespace mitoitin {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing::FreePort;
+using testing::PhpServer;
 
 std::string Url(int port, const std::string& path) {
   return "http://127.0.0.1:" + std::to_string(port) + path;
 }
-
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool Accepts(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
-}
-
-// PHP's built-in web server on the loopback address with the stand-in image
-// host as its router script; stopped when destroyed.
-class PhpServer {
- public:
-  PhpServer() : port_(FreePort()) {
-    const std::string listen = "127.0.0.1:" + std::to_string(port_);
-    const std::string router = testing::SourceDir() + "/tests/data/php/image_host.php";
-    std::vector<std::string> args = {"php", "-S", listen, router};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&pid_, "php", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      pid_ = -1;
-      problem_ = "php cannot be started";
-      return;
-    }
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      if (Accepts(port_)) return;
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        problem_ = "php -S ended at start";
-        return;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    problem_ = "php -S does not answer";
-  }
-  ~PhpServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  PhpServer(const PhpServer&) = delete;
-  PhpServer& operator=(const PhpServer&) = delete;
-
-  const std::string& problem() const { return problem_; }
-  // The base address of one of the router's behaviours.
-  std::string Base(const std::string& mode) const { return Url(port_, "/" + mode + "/"); }
-
- private:
-  int port_;
-  pid_t pid_ = -1;
-  std::string problem_;
-};
 
 std::string TlsDataPath(const std::string& name) {
   return testing::SourceDir() + "/tests/data/tls/" + name;
@@ -145,6 +70,7 @@ class ScriptedServer {
     CloseAfterRequest,  // reads the request and closes the connection
     Trickle,            // starts a long answer and sends one byte at a time
     Answer,             // answers with a link snippet
+    RedirectToHttp,     // sends the upload on to a plain http address
   };
 
   explicit ScriptedServer(Behaviour behaviour, bool tls = false) : tls_(tls) {
@@ -179,6 +105,11 @@ class ScriptedServer {
               timer->start(100);
               break;
             }
+            case Behaviour::RedirectToHttp:
+              socket->write(
+                  "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:1/\r\n"
+                  "Content-Length: 0\r\n\r\n");
+              break;
             case Behaviour::Answer:
               socket->write(
                   "HTTP/1.1 200 OK\r\nContent-Length: 24\r\nConnection: close\r\n\r\n"
@@ -266,8 +197,8 @@ TEST_F(UploadTest, SuccessGivesLinkSnippetOfTheStoredPicture) {
   const UploadOutcome outcome = UploadJpeg(jpeg, Php().Base("ok"), 10s);
   EXPECT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
   const std::string md5 = Md5(jpeg);
-  EXPECT_EQ(outcome.snippet, "<a href=http://kuvat.example/" + md5 +
-                                 ".jpg><img src=http://kuvat.example/t/" + md5 + ".jpg></a>");
+  EXPECT_EQ(outcome.snippet, "<A HREF=http://kuvat.example/" + md5 +
+                                 ".jpg><IMG SRC=http://kuvat.example/t/" + md5 + ".jpg></A>");
 }
 
 struct PictureCase {
@@ -314,7 +245,27 @@ TEST_F(UploadTest, Latin1AnswerIsDecoded) {
   ASSERT_PHP_RUNNING();
   const UploadOutcome outcome = UploadJpeg(TinyJpeg(), Php().Base("latin"), 10s);
   EXPECT_EQ(outcome.state, UploadState::kOk);
-  EXPECT_EQ(outcome.snippet, "<a href=x>p\xc3\xa4iv\xc3\xa4\xc3\xa4</a>");
+  EXPECT_EQ(outcome.snippet, "<a href=x>P\xc3\xa4iv\xc3\xa4\xc3\xa4</a>");
+}
+
+TEST_F(UploadTest, Windows1252AnswerIsDecoded) {
+  ASSERT_PHP_RUNNING();
+  const UploadOutcome outcome = UploadJpeg(TinyJpeg(), Php().Base("cp1252"), 10s);
+  EXPECT_EQ(outcome.state, UploadState::kOk);
+  EXPECT_EQ(outcome.snippet, "<a href=x>\xe2\x82\xac \xe2\x80\x9eHyv\xc3\xa4\xe2\x80\x9c</a>");
+}
+
+// An address naming the page posts to it, not to "<page>/process.php"; the
+// Referer is the page's folder either way.
+TEST_F(UploadTest, PageAddressIsPostedToItself) {
+  ASSERT_PHP_RUNNING();
+  const std::string folder = Php().Base("page");
+  for (const std::string& address : {folder, folder + "process.php"}) {
+    const UploadOutcome outcome = UploadJpeg(TinyJpeg(), address, 10s);
+    EXPECT_EQ(outcome.snippet, "<a href=/page/process.php?r=" + folder + ">x</a>") << address;
+  }
+  EXPECT_EQ(UploadJpeg(TinyJpeg(), folder + "lataa.php", 10s).snippet,
+            "<a href=/page/lataa.php?r=" + folder + ">x</a>");
 }
 
 TEST_F(UploadTest, AnswerWithoutMarkerIsVirhe2) {
@@ -396,6 +347,22 @@ TEST_F(UploadTest, HttpsVerifiesTheCertificate) {
   EXPECT_EQ(outcome.snippet, "<a href=tls>k</a>");
 }
 
+TEST_F(UploadTest, RedirectFromHttpsToHttpIsRefused) {
+  ScriptedServer host(ScriptedServer::Behaviour::RedirectToHttp, /*tls=*/true);
+  const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration trusting = original;
+  trusting.addCaCertificate(LoopbackCertificate());
+  QSslConfiguration::setDefaultConfiguration(trusting);
+  std::string message;
+  try {
+    UploadJpeg(TinyJpeg(), host.Base(), 10s);
+  } catch (const Error& e) {
+    message = e.what();
+  }
+  QSslConfiguration::setDefaultConfiguration(original);
+  EXPECT_NE(message.find("suojaamattomaan"), std::string::npos) << message;
+}
+
 TEST_F(UploadTest, NothingIsSentWithoutAddressOrPicture) {
   ScriptedServer host(ScriptedServer::Behaviour::Silent);
   EXPECT_THROW(UploadJpeg(TinyJpeg(), "", 1s), Error);
@@ -424,10 +391,38 @@ TEST_F(UploadTest, CommandLinePrintsTheSnippet) {
     return std::string(bytes.begin(), bytes.end());
   };
   EXPECT_EQ(run(server.Base("ok")), 0) << text(err);
-  EXPECT_EQ(text(out).rfind("<a href=http://kuvat.example/", 0), 0u) << text(out);
+  EXPECT_EQ(text(out).rfind("<A HREF=http://kuvat.example/", 0), 0u) << text(out);
   EXPECT_EQ(run(server.Base("nomarker")), 1);
   EXPECT_EQ(text(err).rfind("Virhe2! ", 0), 0u) << text(err);
   EXPECT_EQ(run("ftp://127.0.0.1/"), 2);
+
+  // The host's control characters never reach the terminal.
+  EXPECT_EQ(run(server.Base("controls")), 0) << text(err);
+  EXPECT_EQ(text(out), "<a href=x>?[2J????valmis</a>\n");
+}
+
+// The upload sends the picture the size limit chose: the host's checksum of
+// what arrived is that of the file convert writes with the same limit.
+TEST_F(UploadTest, CommandLineUploadsWithinTheSizeLimit) {
+  PhpServer server;
+  ASSERT_TRUE(server.problem().empty()) << server.problem();
+  testing::TempDir dir;
+  const std::string picture = "'" + testing::SamplePath("maisema.jpg") + "' ";
+  const std::string upload = std::string(MITOITIN_CLI) + " upload --max-kilobytes 25 --host '" +
+                             server.Base("ok") + "' " + picture + ">" + dir.file("out.txt");
+  const std::string convert = std::string(MITOITIN_CLI) + " convert --max-kilobytes 25 --out-dir '" +
+                              dir.path().string() + "' " + picture + "2>/dev/null";
+  ASSERT_EQ(std::system(upload.c_str()), 0);
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  const std::vector<std::uint8_t> saved = testing::ReadFileBytes(dir.file("muok_maisema.jpg"));
+  EXPECT_LE(saved.size(), 25000u);
+  const QByteArray md5 =
+      QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(saved.data()),
+                                          static_cast<qsizetype>(saved.size())),
+                               QCryptographicHash::Md5)
+          .toHex();
+  const std::vector<std::uint8_t> answer = testing::ReadFileBytes(dir.file("out.txt"));
+  EXPECT_NE(std::string(answer.begin(), answer.end()).find(md5.toStdString()), std::string::npos);
 }
 
 }  // namespace

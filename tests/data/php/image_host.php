@@ -36,6 +36,18 @@ switch ($mode) {
     header('Content-Type: text/html; charset=iso-8859-1');
     echo "id=1 <a href=x>P\xe4iv\xe4\xe4</a>";
     break;
+  case 'page':
+    // Tells where the form went and the Referer it came with.
+    $referer = $_SERVER['HTTP_REFERER'] ?? '';
+    echo "id=1 <a href=$path?r=$referer>x</a>";
+    break;
+  case 'cp1252':
+    header('Content-Type: text/html; charset=windows-1252');
+    echo "id=1 <a href=x>\x80 \x84Hyv\xe4\x93</a>";
+    break;
+  case 'controls':
+    echo "id=1 <a href=x>\x1b[2J\x07\x08\r\xc2\x9bvalmis</a>";
+    break;
   case 'nomarker':
     echo "<html>Kuvaa ei hyväksytty</html>";
     break;

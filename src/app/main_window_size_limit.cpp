@@ -1,0 +1,110 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <optional>
+
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "base/integer_text.h"
+#include "pipeline/quality_search.h"
+
+namespace mitoitin {
+
+namespace {
+
+constexpr int kDefaultLimit = 100;
+const QColor kErrorRed(0xFF, 0x00, 0x00);
+const char kBadLimit[] = "Anna koko kilotavuina, kokonaisluku väliltä 1-100000!";
+
+// The limit the field holds, when the field may hold it.
+std::optional<int> FieldLimit(const QLineEdit* field) {
+  const std::optional<int> value = TryStrToInt(field->text().toStdString());
+  if (!value || *value < 1 || *value > kMaxKilobytesLimit) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+// The right end of "Pakkaus" is free below the slider's value field.
+void TForm1::buildSizeLimit(QWidget* page) {
+  limitCheck = new QCheckBox("Enintään", page);
+  limitCheck->setObjectName("limitCheck");
+  QFont font = limitCheck->font();
+  font.setPixelSize(13);
+  limitCheck->setFont(font);
+  limitCheck->adjustSize();
+  limitCheck->move(300, 58);
+
+  limitField = new QLineEdit(QString::number(kDefaultLimit), page);
+  limitField->setObjectName("limitField");
+  limitField->setGeometry(302, 80, 41, 21);
+  limitField->setMaxLength(6);
+  limitField->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[0-9]*"), limitField));
+  limitKilobytes_ = kDefaultLimit;
+
+  auto* unit = new QLabel("kt", page);
+  unit->setObjectName("limitUnit");
+  unit->setFont(font);
+  unit->adjustSize();
+  unit->move(346, 83);
+}
+
+void TForm1::connectSizeLimit() {
+  connect(limitCheck, &QCheckBox::toggled, this,
+          [this](bool on) { guarded([this, on] { limitToggled(on); }); });
+  // Only the user's moves: the renderer's own setValue triggers no action.
+  connect(Tb1, &QSlider::actionTriggered, this, [this] { limitCheck->setChecked(false); });
+  limitField->installEventFilter(this);
+}
+
+bool TForm1::acceptLimitField() {
+  if (const std::optional<int> value = FieldLimit(limitField)) {
+    limitKilobytes_ = *value;
+    limitField->setText(QString::number(*value));
+    return true;
+  }
+  dialogs_.inform(this, QString::fromUtf8(kBadLimit));
+  limitField->setText(QString::number(limitKilobytes_));
+  return false;
+}
+
+void TForm1::limitToggled(bool on) {
+  if (on) {
+    acceptLimitField();
+    pakkaa();
+  } else {
+    // The result stays as rendered; only the warning goes.
+    showRenderQuality(Tb1->value(), true);
+  }
+}
+
+// An empty field is only wrong while the limit is in use.
+void TForm1::limitFieldDone() {
+  if (limitField->text().isEmpty() && !limitCheck->isChecked()) return;
+  const int before = limitKilobytes_;
+  if (acceptLimitField() && limitKilobytes_ != before && limitCheck->isChecked()) pakkaa();
+}
+
+void TForm1::showRenderQuality(int quality, bool fits) {
+  if (limitCheck->isChecked()) Tb1->setValue(quality);
+  QPalette colours = Edit5->palette();
+  colours.setColor(QPalette::Text, fits ? QApplication::palette().color(QPalette::Text) : kErrorRed);
+  Edit5->setPalette(colours);
+  if (!fits) {
+    setStatus(QString::fromStdString(DoesNotFitText(limitKilobytes_)), StatusLook::DoesNotFit);
+  } else if (limitMissedShown_) {
+    setStatus("Valmis..", StatusLook::Plain);
+  }
+}
+
+void TForm1::resetSizeLimit() {
+  limitCheck->setChecked(false);
+  limitKilobytes_ = kDefaultLimit;
+  limitField->setText(QString::number(kDefaultLimit));
+}
+
+}  // namespace mitoitin

@@ -1,0 +1,331 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/full_view_window.h"
+#include "fake_dialogs.h"
+#include "imaging/jpeg_codec.h"
+#include "output/settings_file.h"
+#include "pipeline/renderer.h"
+#include "window_test_support.h"
+
+using mitoitin::TForm1;
+using mitoitin::TForm3;
+using mitoitin::testing::Command;
+using mitoitin::testing::ClickEntry;
+using mitoitin::testing::FakeDialogs;
+using mitoitin::testing::FilesIn;
+using mitoitin::testing::ListFolder;
+using mitoitin::testing::ReadBytes;
+
+namespace {
+
+const char kBadLimit[] = "Anna koko kilotavuina, kokonaisluku väliltä 1-100000!";
+const QColor kRed(0xFF, 0x00, 0x00);
+
+// Noise over a gradient: files from tens to hundreds of kilobytes.
+bool WriteNoisyPicture(const QString& path, int width, int height, quint32 seed) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QRandomGenerator random(seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int n = static_cast<int>(random.bounded(120));
+      image.setPixel(x, y, qRgb((x + n) % 256, (y + n) % 256, (x + y + n) % 256));
+    }
+  }
+  return image.save(path);
+}
+
+// Counts renders: each one hides the preview and shows it again.
+class ShowCounter : public QObject {
+ public:
+  int shown = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shown;
+    return false;
+  }
+};
+
+QColor SizeColour(const TForm1& window) { return window.Edit5->palette().color(QPalette::Text); }
+
+QColor StatusTextColour(const TForm1& window) {
+  return window.sb1->palette().color(QPalette::WindowText);
+}
+
+}  // namespace
+
+class WindowSizeLimitTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<QTemporaryDir> exe_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+  std::unique_ptr<TForm3> fullView_;
+  std::unique_ptr<TForm1> window_;
+
+  TForm1& w() { return *window_; }
+  QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
+
+  void openWindow() {
+    dialogs_ = std::make_unique<FakeDialogs>();
+    fullView_ = std::make_unique<TForm3>();
+    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    w().setExecutableFolder(exe_->path());
+    w().show();
+    w().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w()));
+  }
+
+  void loadPicture(const QString& name = "kuva.png") {
+    QVERIFY(WriteNoisyPicture(pictures(name), 320, 240, 7));
+    ListFolder(w(), pictures());
+    ClickEntry(w(), name);
+    QVERIFY(w().pictureLoaded);
+    w().tnb->setCurrentIndex(1);
+  }
+
+  void typeLimit(const QString& text) {
+    w().limitField->setText(text);
+    w().limitField->setFocus();
+    QTest::keyClick(w().limitField, Qt::Key_Return);
+  }
+
+  // The window's settings at quality q, without a limit.
+  std::size_t bytesAt(int quality) {
+    mitoitin::EditSettings s = w().readSettings();
+    s.maxKilobytes = 0;
+    s.quality = quality;
+    return Render(*w().workingBitmap(), s, nullptr).jpeg.size();
+  }
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    exe_ = std::make_unique<QTemporaryDir>();
+    openWindow();
+  }
+
+  void cleanup() {
+    window_.reset();
+    fullView_.reset();
+  }
+
+  // On "Pakkaus", in free space: nothing that was there moves or is covered.
+  void sitsInThePagesFreeSpace() {
+    QWidget* page = w().tnb->widget(1);
+    w().tnb->setCurrentIndex(1);
+    QCOMPARE(w().limitCheck->parentWidget(), page);
+    QCOMPARE(w().limitCheck->text(), QString("Enintään"));
+    QCOMPARE(w().limitField->parentWidget(), page);
+    auto* unit = page->findChild<QLabel*>("limitUnit");
+    QVERIFY(unit != nullptr);
+    QCOMPARE(unit->text(), QString("kt"));
+    QVERIFY(!w().limitCheck->isChecked());
+    QCOMPARE(w().limitField->text(), QString("100"));
+
+    QCOMPARE(w().Tb1->geometry(), QRect(72, 32, 217, 45));
+    QCOMPARE(w().ed1->geometry(), QRect(296, 33, 25, 21));
+    // The size field keeps its place; it is widened to show six digits.
+    QCOMPARE(w().Edit5->geometry().topLeft(), QPoint(216, 103));
+    QCOMPARE(w().Edit5->height(), 21);
+    QVERIFY(w().Edit5->width() >= 33);
+    QCOMPARE(w().cb3->geometry(), QRect(80, 104, 16, 16));
+    const QList<QWidget*> added = {w().limitCheck, w().limitField, unit};
+    for (QWidget* widget : added) {
+      QVERIFY2(page->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
+      for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (added.contains(other)) continue;
+        QVERIFY2(!widget->geometry().intersects(other->geometry()),
+                 qPrintable(widget->objectName() + " covers " + other->objectName()));
+      }
+    }
+  }
+
+  void fieldTakesDigitsOnly() {
+    w().limitField->clear();
+    w().limitField->setFocus();
+    QTest::keyClicks(w().limitField, "-1a2,5 kt");
+    QCOMPARE(w().limitField->text(), QString("125"));
+  }
+
+  // One render picks the quality; the slider and its field follow it.
+  void checkingTheBoxRendersAtTheQualityThatFits() {
+    loadPicture();
+    typeLimit("60");
+    QVERIFY(dialogs_->informed.isEmpty());
+    ShowCounter renders;
+    w().image1->installEventFilter(&renders);
+    QTest::mouseClick(w().limitCheck, Qt::LeftButton);
+    QVERIFY(w().limitCheck->isChecked());
+    QCOMPARE(renders.shown, 1);
+
+    const int quality = w().Tb1->value();
+    QCOMPARE(w().ed1->text(), QString::number(quality));
+    QVERIFY(quality > 0 && quality < 100);
+    QVERIFY(w().resultJpeg().size() <= 60000u);
+    QVERIFY(bytesAt(quality + 1) > 60000u);
+    QCOMPARE(w().resultJpeg().size(), bytesAt(quality));
+    QCOMPARE(w().Edit5->text(), QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
+    QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
+
+    // A new limit renders again; the same one does not.
+    typeLimit("30");
+    QCOMPARE(renders.shown, 2);
+    QVERIFY(w().Tb1->value() < quality);
+    QVERIFY(w().resultJpeg().size() <= 30000u);
+    typeLimit("30");
+    QCOMPARE(renders.shown, 2);
+  }
+
+  void movingTheSliderTurnsTheLimitOff() {
+    loadPicture();
+    typeLimit("40");
+    w().limitCheck->setChecked(true);
+    const int chosen = w().Tb1->value();
+    QVERIFY(w().limitCheck->isChecked());  // the render's own move kept it on
+
+    w().Tb1->setFocus();
+    QTest::keyClick(w().Tb1, Qt::Key_Right);
+    QVERIFY(!w().limitCheck->isChecked());
+    QCOMPARE(w().Tb1->value(), chosen + 1);
+    QCOMPARE(w().ed1->text(), QString::number(chosen + 1));
+
+    // The release renders at the slider's quality, with no limit.
+    QTest::mouseClick(w().Tb1, Qt::LeftButton, {}, QPoint(5, 10));
+    QCOMPARE(w().resultJpeg().size(), bytesAt(w().Tb1->value()));
+    QVERIFY(!w().limitCheck->isChecked());
+  }
+
+  void aPictureThatDoesNotFitGoesToQualityZeroInRed() {
+    loadPicture();
+    typeLimit("1");
+    w().limitCheck->setChecked(true);
+    QCOMPARE(w().Tb1->value(), 0);
+    QCOMPARE(w().ed1->text(), QString("0"));
+    QCOMPARE(w().resultJpeg().size(), bytesAt(0));
+    QCOMPARE(SizeColour(w()), kRed);
+    QCOMPARE(w().sb1->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
+    QCOMPARE(StatusTextColour(w()), kRed);
+
+    typeLimit("100000");
+    QCOMPARE(w().Tb1->value(), 100);
+    QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(StatusTextColour(w()), QApplication::palette().color(QPalette::WindowText));
+
+    // The save writes what the render made, and its report stays.
+    typeLimit("1");
+    QCOMPARE(w().sb1->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
+    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QCOMPARE(ReadBytes(pictures("muok_kuva.jpg")).size(), qsizetype(bytesAt(0)));
+    w().limitCheck->setChecked(false);
+    QCOMPARE(w().sb1->text(), "Kuva tallennettu nimellä: " + pictures("muok_kuva.jpg"));
+    QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
+
+    // Turning the limit off takes the warning away.
+    w().limitCheck->setChecked(true);
+    QCOMPARE(StatusTextColour(w()), kRed);
+    w().limitCheck->setChecked(false);
+    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(w().Tb1->value(), 0);
+  }
+
+  void refusesABadLimitAndKeepsThePreviousOne_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-5";
+    QTest::newRow("not a number") << "abc";
+    QTest::newRow("over 100000") << "100001";
+  }
+
+  void refusesABadLimitAndKeepsThePreviousOne() {
+    QFETCH(QString, typed);
+    loadPicture();
+    typeLimit("45");
+    w().limitCheck->setChecked(true);
+    const std::vector<std::uint8_t> before = w().resultJpeg();
+    typeLimit(typed);
+    QCOMPARE(dialogs_->informed, QStringList{QString::fromUtf8(kBadLimit)});
+    QCOMPARE(w().limitField->text(), QString("45"));
+    QVERIFY(w().limitCheck->isChecked());
+    QVERIFY(w().resultJpeg() == before);
+
+    // Checking the box with a bad field: the box, then the previous limit.
+    w().limitCheck->setChecked(false);
+    w().limitField->setText(typed);
+    w().limitCheck->setChecked(true);
+    QCOMPARE(dialogs_->informed.size(), 2);
+    QCOMPARE(w().limitField->text(), QString("45"));
+    QVERIFY(w().resultJpeg().size() <= 45000u);
+  }
+
+  void anEmptyFieldIsFineWhileOff() {
+    typeLimit("");
+    QVERIFY(dialogs_->informed.isEmpty());
+    typeLimit("100000");
+    QVERIFY(dialogs_->informed.isEmpty());
+  }
+
+  void settingsSaveResetAndLoadTheLimit() {
+    typeLimit("77");
+    QCOMPARE(w().storedSettings().maxKilobytes, 0);
+    w().limitCheck->setChecked(true);
+    QCOMPARE(w().storedSettings().maxKilobytes, 77);
+    QCOMPARE(w().readSettings().maxKilobytes, 77);
+    Command(w(), "tallennaaset")->trigger();
+    const std::string path = mitoitin::SettingsFilePath(exe_->path().toStdString());
+    QCOMPARE(mitoitin::LoadSettingsFile(path, {}).maxKilobytes, 77);
+
+    Command(w(), "palautaase")->trigger();
+    QVERIFY(!w().limitCheck->isChecked());
+    QCOMPARE(w().limitField->text(), QString("100"));
+    QCOMPARE(w().readSettings().maxKilobytes, 0);
+
+    // A new window takes the saved limit as start-up does.
+    cleanup();
+    openWindow();
+    w().applyStoredSettings(mitoitin::LoadSettingsFile(path, w().storedSettings()));
+    QVERIFY(w().limitCheck->isChecked());
+    QCOMPARE(w().limitField->text(), QString("77"));
+    QCOMPARE(w().readSettings().maxKilobytes, 77);
+  }
+
+  void folderConversionMeetsTheLimitPerPicture() {
+    for (quint32 seed : {1u, 2u, 3u}) {
+      QVERIFY(WriteNoisyPicture(pictures(QString("k%1.png").arg(seed)), 200 + 60 * seed, 240, seed));
+    }
+    QTemporaryDir target;
+    ListFolder(w(), pictures());
+    dialogs_->folder = target.path();
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    typeLimit("25");
+    w().limitCheck->setChecked(true);
+    Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
+    const QStringList saved = FilesIn(target.path());
+    QCOMPARE(saved, (QStringList{"muok_k1.jpg", "muok_k2.jpg", "muok_k3.jpg"}));
+    QSet<qsizetype> sizes;
+    for (const QString& name : saved) {
+      const qsizetype size = ReadBytes(target.path() + "/" + name).size();
+      QVERIFY2(size <= 25000, qPrintable(name));
+      QVERIFY2(size > 20000, qPrintable(name));  // the highest quality, not any that fits
+      sizes.insert(size);
+    }
+    QCOMPARE(sizes.size(), 3);
+  }
+};
+
+QTEST_MAIN(WindowSizeLimitTest)
+#include "window_size_limit_test.moc"

@@ -1,0 +1,194 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/qt_translations.h"
+#include "fake_dialogs.h"
+#include "window_test_support.h"
+
+using mitoitin::TForm1;
+using mitoitin::testing::ClickEntry;
+using mitoitin::testing::Command;
+using mitoitin::testing::FakeDialogs;
+using mitoitin::testing::ListFolder;
+using mitoitin::testing::WriteBytes;
+using mitoitin::testing::WritePicture;
+
+namespace {
+
+// The texts a label had each time it was drawn.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  ~PaintedTexts() override { label_->removeEventFilter(this); }
+  PaintedTexts(const PaintedTexts&) = delete;
+  PaintedTexts& operator=(const PaintedTexts&) = delete;
+
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == label_ && event->type() == QEvent::Paint) texts << label_->text();
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+QString Folder(const QString& path) { return QDir::cleanPath(path); }
+
+}  // namespace
+
+class WindowUserActionsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+  std::unique_ptr<TForm1> window_;
+
+  TForm1& w() { return *window_; }
+
+  void listTwoPictures() {
+    QVERIFY(WritePicture(folder_->filePath("a.png")));
+    QVERIFY(WritePicture(folder_->filePath("b.png"), 200, 300));
+    ListFolder(w(), folder_->path());
+    QCOMPARE(w().tw->topLevelItemCount(), 2);
+  }
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    dialogs_ = std::make_unique<FakeDialogs>();
+    window_ = std::make_unique<TForm1>(*dialogs_);
+    w().setExecutableFolder(folder_->filePath("program"));
+    w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+  }
+
+  void cleanup() { window_.reset(); }
+
+  // A long load holds the window: "Odota.." must be on screen before it.
+  void drawsTheWaitStatusBeforeTheLoad() {
+    listTwoPictures();
+    QTest::qWait(50);
+    const PaintedTexts painted(w().sb1);
+    ClickEntry(w(), "a.png");
+    QVERIFY(w().pictureLoaded);
+    QVERIFY2(painted.texts.contains("Odota.."), qPrintable(painted.texts.join('|')));
+  }
+
+  void folderConversionStoppedByADamagedPictureLeavesNoWaitStatus() {
+    QVERIFY(WritePicture(folder_->filePath("a.png")));
+    QVERIFY(WriteBytes(folder_->filePath("b.jpg"), "ei kuva"));
+    QTemporaryDir target;
+    ListFolder(w(), folder_->path());
+    dialogs_->folder = target.path();
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QVERIFY(w().cb1->isChecked());
+    Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
+    QCOMPARE(dialogs_->errors.size(), 1);
+    QVERIFY(w().sb1->text() != "Odota..");
+  }
+
+  void rightButtonLeavesTheSelectionAlone() {
+    listTwoPictures();
+    ClickEntry(w(), "a.png");
+    QTreeWidgetItem* shown = w().tw->currentItem();
+    QTreeWidgetItem* other = w().tw->findItems("b.png", Qt::MatchExactly).front();
+    const QPoint centre = w().tw->visualItemRect(other).center();
+    QTest::mouseClick(w().tw->viewport(), Qt::RightButton, {}, centre);
+    QTest::mouseDClick(w().tw->viewport(), Qt::RightButton, {}, centre);
+    QCOMPARE(w().tw->currentItem(), shown);
+    QCOMPARE(w().tw->selectedItems(), QList<QTreeWidgetItem*>{shown});
+    QTest::mouseClick(w().tw->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(w().tw->currentItem(), other);
+    QCOMPARE(w().workingBitmap()->height(), 600);
+  }
+
+  // Folders made elsewhere do not change the tree by themselves.
+  void folderTreeDoesNotRefreshByItself() {
+    QVERIFY(QDir(folder_->path()).mkdir("Kuvat"));
+    const QPersistentModelIndex index = w().folderModel->index(folder_->path());
+    QVERIFY(index.isValid());
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().sw->expand(up);
+    w().sw->expand(index);
+    w().sw->setCurrentIndex(index);
+    w().sw->scrollTo(index);
+    QTRY_COMPARE(w().folderModel->rowCount(index), 1);
+    QTest::qWait(300);
+    const int scrolled = w().sw->verticalScrollBar()->value();
+
+    for (const char* name : {"uusi1", "uusi2", "uusi3"}) {
+      QVERIFY(QDir(folder_->path()).mkdir(name));
+    }
+    QTest::qWait(2000);
+    QCOMPARE(w().folderModel->rowCount(index), 1);
+    QCOMPARE(w().folderModel->filePath(w().sw->currentIndex()), folder_->path());
+    QCOMPARE(w().sw->verticalScrollBar()->value(), scrolled);
+  }
+
+  // The tree scrolls to the user's folder before its siblings have arrived;
+  // sorting them in must not push it out of sight.
+  void userFolderStaysInViewWhileTheTreeLoads() {
+    QDir parent(folder_->path());
+    for (int i = 0; i < 200; ++i) QVERIFY(parent.mkdir(QString("a%1").arg(i, 3, 10, QChar('0'))));
+    QVERIFY(parent.mkdir("m"));
+    window_ = std::make_unique<TForm1>(*dialogs_);
+    w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    const QString mine = folder_->filePath("m");
+    const QModelIndex index = w().folderModel->index(mine);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().sw->expand(up);
+    w().sw->setCurrentIndex(index);
+    w().sw->scrollTo(index);
+    QTRY_COMPARE(w().folderModel->rowCount(w().folderModel->index(folder_->path())), 201);
+    QTest::qWait(300);
+    const QModelIndex shown = w().sw->currentIndex();
+    QCOMPARE(w().folderModel->filePath(shown), mine);
+    QVERIFY(w().sw->viewport()->rect().contains(w().sw->visualRect(shown)));
+  }
+
+  void fileDialogsOpenInThePictureFolder() {
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QCOMPARE(dialogs_->folderStarts, QStringList{QDir::homePath()});
+
+    listTwoPictures();
+    ClickEntry(w(), "b.png");
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QCOMPARE(Folder(dialogs_->folderStarts.last()), Folder(folder_->path()));
+    w().Avaakuva();
+    QCOMPARE(Folder(dialogs_->pictureStarts.last()), Folder(folder_->path()));
+
+    const QString logo = folder_->filePath("a.png");
+    w().Avaaskuva(logo);
+    w().Avaakuva();
+    QCOMPARE(dialogs_->pictureStarts.last(), logo);
+  }
+
+  void qtOwnTextsAreFinnish() {
+    QVERIFY(mitoitin::InstallQtTranslations(*qApp));
+    QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString("Peru"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Open)->text(), QString("Avaa"));
+  }
+};
+
+QTEST_MAIN(WindowUserActionsTest)
+#include "window_user_actions_test.moc"
