@@ -44,14 +44,17 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j$(JOBS)
 
 # The libFuzzer targets (clang, ASan and UBSan), each run for FUZZ_SECONDS from
-# its seeds in fuzz/corpus/<target>; what they find is kept in fuzz/corpus-work/.
+# its seeds in fuzz/corpus/<target> and the tests' fixture pictures, which
+# make_fuzz_corpus writes to fuzz/corpus-work/<target>; what they find is kept
+# there too.
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DMITOITIN_FUZZ=ON -DMITOITIN_SANITIZE=ON -DMITOITIN_GUI=OFF -DMITOITIN_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j$(JOBS) --target \
 	  $(notdir $(basename $(wildcard fuzz/*_fuzz.cpp)))
 
-fuzz: fuzz-build
+fuzz: fuzz-build build
+	$(BUILD_DIR)/make_fuzz_corpus fuzz/corpus-work
 	for f in fuzz/*_fuzz.cpp; do \
 	  t=$$(basename $$f .cpp); \
 	  mkdir -p fuzz/corpus-work/$$t fuzz/corpus-work/artifacts/$$t || exit 1; \

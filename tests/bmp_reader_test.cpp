@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/picture_encoders.h"
 #include "base/error.h"
 #include "imaging/picture_reader.h"
 #include "test_support.h"
@@ -12,99 +13,11 @@
 namespace mitoitin {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Bgr {
-  std::uint8_t b, g, r;
-  bool operator==(const Bgr&) const = default;
-};
+using testing::Bgr;
+using testing::Bytes;
 
 constexpr Bgr kWhite{255, 255, 255};
 constexpr Bgr kBlack{0, 0, 0};
-
-void Put16(Bytes& out, std::uint32_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-void Put32(Bytes& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-// A BMP file put together byte by byte, the way writers lay it out.
-struct BmpShape {
-  long long width = 0;
-  long long height = 0;  // negative: rows stored from the top
-  int bits = 24;
-  std::uint32_t compression = 0;
-  std::uint32_t header_bytes = 40;
-  std::vector<Bgr> palette = {};
-  std::uint32_t colours_used = 0;
-  std::vector<std::uint32_t> masks = {};  // red, green, blue[, alpha]
-  Bytes pixels = {};
-};
-
-Bytes MakeBmp(const BmpShape& s) {
-  Bytes dib;
-  Put32(dib, s.header_bytes);
-  if (s.header_bytes == 12) {
-    Put16(dib, static_cast<std::uint32_t>(s.width));
-    Put16(dib, static_cast<std::uint32_t>(s.height));
-    Put16(dib, 1);
-    Put16(dib, s.bits);
-  } else {
-    Put32(dib, static_cast<std::uint32_t>(s.width));
-    Put32(dib, static_cast<std::uint32_t>(s.height));
-    Put16(dib, 1);
-    Put16(dib, s.bits);
-    Put32(dib, s.compression);
-    Put32(dib, static_cast<std::uint32_t>(s.pixels.size()));
-    Put32(dib, 2835);
-    Put32(dib, 2835);
-    Put32(dib, s.colours_used);
-    Put32(dib, 0);
-    if (s.header_bytes > 40) {
-      for (int i = 0; i < 4; ++i) Put32(dib, i < static_cast<int>(s.masks.size()) ? s.masks[i] : 0);
-      dib.resize(s.header_bytes, 0);  // colour space, end points, gamma, profile
-    } else {
-      for (std::uint32_t m : s.masks) Put32(dib, m);
-    }
-  }
-  for (const Bgr& c : s.palette) {
-    dib.insert(dib.end(), {c.b, c.g, c.r});
-    if (s.header_bytes != 12) dib.push_back(0);
-  }
-  Bytes out = {'B', 'M'};
-  Put32(out, static_cast<std::uint32_t>(14 + dib.size() + s.pixels.size()));
-  Put32(out, 0);
-  Put32(out, static_cast<std::uint32_t>(14 + dib.size()));
-  out.insert(out.end(), dib.begin(), dib.end());
-  out.insert(out.end(), s.pixels.begin(), s.pixels.end());
-  return out;
-}
-
-// Packs value(x, y) at `bits` per pixel into rows padded to 4 bytes, bottom
-// row first unless `top_down`; y counts from the top of the picture.
-Bytes PackRows(int width, int height, int bits, bool top_down,
-               const std::function<std::uint32_t(int, int)>& value) {
-  const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
-  Bytes out(stride * height, 0);
-  for (int i = 0; i < height; ++i) {
-    const int y = top_down ? i : height - 1 - i;
-    std::uint8_t* row = out.data() + stride * i;
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t v = value(x, y);
-      if (bits < 8) {
-        const int shift = 8 - bits - (x * bits) % 8;
-        row[x * bits / 8] |= static_cast<std::uint8_t>(v << shift);
-      } else {
-        for (int b = 0; b < bits / 8; ++b)
-          row[x * bits / 8 + b] = static_cast<std::uint8_t>(v >> (8 * b));
-      }
-    }
-  }
-  return out;
-}
 
 std::vector<Bgr> Palette(int n) {
   std::vector<Bgr> palette;
@@ -155,7 +68,7 @@ const std::vector<Bgr> kPal256 = Palette(256);
 const LayoutCase kLayouts[] = {
     {"OneBit",
      [] {
-       return MakeBmp({13,
+       return testing::WriteBmpBytes({13,
                        3,
                        1,
                        0,
@@ -163,7 +76,7 @@ const LayoutCase kLayouts[] = {
                        {{1, 2, 3}, {250, 251, 252}},
                        0,
                        {},
-                       PackRows(13, 3, 1, false, [](int x, int y) { return (x + y) % 2u; })});
+                       testing::PackBmpRows(13, 3, 1, false, [](int x, int y) { return (x + y) % 2u; })});
      },
      13, 3,
      [](int x, int y) {
@@ -171,29 +84,29 @@ const LayoutCase kLayouts[] = {
      }},
     {"FourBit",
      [] {
-       return MakeBmp({7, 5, 4, 0, 40, kPal16, 0, {}, PackRows(7, 5, 4, false, [](int x, int y) {
+       return testing::WriteBmpBytes({7, 5, 4, 0, 40, kPal16, 0, {}, testing::PackBmpRows(7, 5, 4, false, [](int x, int y) {
                          return (x * 3u + y) % 16;
                        })});
      },
      7, 5, [](int x, int y) { return kPal16[(x * 3 + y) % 16]; }},
     {"EightBitShortPalette",
      [] {
-       return MakeBmp(
-           {5, 4, 8, 0, 40, Palette(20), 20, {}, PackRows(5, 4, 8, false, [](int x, int y) {
+       return testing::WriteBmpBytes(
+           {5, 4, 8, 0, 40, Palette(20), 20, {}, testing::PackBmpRows(5, 4, 8, false, [](int x, int y) {
               return x * 4u + y;
             })});
      },
      5, 4, [](int x, int y) { return kPal256[x * 4 + y]; }},
     {"IndexPastThePaletteIsBlack",
      [] {
-       return MakeBmp({4, 2, 8, 0, 40, Palette(3), 3, {}, PackRows(4, 2, 8, false, [](int x, int) {
+       return testing::WriteBmpBytes({4, 2, 8, 0, 40, Palette(3), 3, {}, testing::PackBmpRows(4, 2, 8, false, [](int x, int) {
                          return x * 80u;
                        })});
      },
      4, 2, [](int x, int) { return x == 0 ? kPal256[0] : kBlack; }},
     {"Sixteen555",
      [] {
-       return MakeBmp({5, 3, 16, 0, 40, {}, 0, {}, PackRows(5, 3, 16, false, [](int x, int y) {
+       return testing::WriteBmpBytes({5, 3, 16, 0, 40, {}, 0, {}, testing::PackBmpRows(5, 3, 16, false, [](int x, int y) {
                          return (x * 6u) << 10 | (y * 9u) << 5 | 31u;
                        })});
      },
@@ -203,7 +116,7 @@ const LayoutCase kLayouts[] = {
      }},
     {"Sixteen565Bitfields",
      [] {
-       return MakeBmp({6,
+       return testing::WriteBmpBytes({6,
                        2,
                        16,
                        3,
@@ -211,7 +124,7 @@ const LayoutCase kLayouts[] = {
                        {},
                        0,
                        {0xF800, 0x07E0, 0x001F},
-                       PackRows(6, 2, 16, false, [](int x, int y) {
+                       testing::PackBmpRows(6, 2, 16, false, [](int x, int y) {
                          return (x * 5u) << 11 | (y * 60u) << 5 | 3u;
                        })});
      },
@@ -221,7 +134,7 @@ const LayoutCase kLayouts[] = {
      }},
     {"TwentyFourWithPadding",
      [] {
-       return MakeBmp({5, 3, 24, 0, 40, {}, 0, {}, PackRows(5, 3, 24, false, [](int x, int y) {
+       return testing::WriteBmpBytes({5, 3, 24, 0, 40, {}, 0, {}, testing::PackBmpRows(5, 3, 24, false, [](int x, int y) {
                          return 0x010203u * (x + 10 * y);
                        })});
      },
@@ -232,7 +145,7 @@ const LayoutCase kLayouts[] = {
      }},
     {"TwentyFourTopDown",
      [] {
-       return MakeBmp({3, -4, 24, 0, 40, {}, 0, {}, PackRows(3, 4, 24, true, [](int x, int y) {
+       return testing::WriteBmpBytes({3, -4, 24, 0, 40, {}, 0, {}, testing::PackBmpRows(3, 4, 24, true, [](int x, int y) {
                          return 0x000100u * (x + 50 * y);
                        })});
      },
@@ -242,7 +155,7 @@ const LayoutCase kLayouts[] = {
      }},
     {"ThirtyTwoIgnoresTheFourthByte",
      [] {
-       return MakeBmp({3, 2, 32, 0, 40, {}, 0, {}, PackRows(3, 2, 32, false, [](int x, int y) {
+       return testing::WriteBmpBytes({3, 2, 32, 0, 40, {}, 0, {}, testing::PackBmpRows(3, 2, 32, false, [](int x, int y) {
                          return 0x7F000000u | (x * 70u) << 16 | (y * 90u) << 8 | 5u;
                        })});
      },
@@ -252,7 +165,7 @@ const LayoutCase kLayouts[] = {
      }},
     {"ThirtyTwoBitfieldsAlphaOntoWhite",
      [] {
-       return MakeBmp({2,
+       return testing::WriteBmpBytes({2,
                        1,
                        32,
                        3,
@@ -260,7 +173,7 @@ const LayoutCase kLayouts[] = {
                        {},
                        0,
                        {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
-                       PackRows(2, 1, 32, false,
+                       testing::PackBmpRows(2, 1, 32, false,
                                 [](int x, int) { return x == 0 ? 0x00FF0000u : 0x80000000u; })});
      },
      2, 1,
@@ -269,7 +182,7 @@ const LayoutCase kLayouts[] = {
      }},
     {"ThirtyTwoAlphaAllZeroIsOpaque",
      [] {
-       return MakeBmp({2,
+       return testing::WriteBmpBytes({2,
                        1,
                        32,
                        3,
@@ -277,7 +190,7 @@ const LayoutCase kLayouts[] = {
                        {},
                        0,
                        {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
-                       PackRows(2, 1, 32, false,
+                       testing::PackBmpRows(2, 1, 32, false,
                                 [](int x, int) { return x == 0 ? 0x00FF0000u : 0x00000040u; })});
      },
      2, 1,
@@ -286,8 +199,8 @@ const LayoutCase kLayouts[] = {
      }},
     {"Os2CoreHeader",
      [] {
-       return MakeBmp(
-           {4, 3, 8, 0, 12, Palette(256), 0, {}, PackRows(4, 3, 8, false, [](int x, int y) {
+       return testing::WriteBmpBytes(
+           {4, 3, 8, 0, 12, Palette(256), 0, {}, testing::PackBmpRows(4, 3, 8, false, [](int x, int y) {
               return x * 3u + y * 60;
             })});
      },
@@ -353,13 +266,13 @@ Bgr Rle4Want(int x, int y) {
 }
 
 TEST(BmpRleTest, RunsAbsoluteRunsDeltasAndClipping) {
-  ExpectPicture(Decode(MakeBmp({6, 4, 8, 1, 40, kPal256, 0, {}, Rle8Stream()})), 6, 4, Rle8Want);
-  ExpectPicture(Decode(MakeBmp({6, 4, 4, 2, 40, kPal16, 0, {}, Rle4Stream()})), 6, 4, Rle4Want);
+  ExpectPicture(Decode(testing::WriteBmpBytes({6, 4, 8, 1, 40, kPal256, 0, {}, Rle8Stream()})), 6, 4, Rle8Want);
+  ExpectPicture(Decode(testing::WriteBmpBytes({6, 4, 4, 2, 40, kPal16, 0, {}, Rle4Stream()})), 6, 4, Rle4Want);
 }
 
 TEST(BmpRleTest, DeltaPastThePictureEndsIt) {
   const Bytes stream = {2, 5, 0, 2, 200, 200, 3, 9, 0, 1};
-  ExpectPicture(Decode(MakeBmp({3, 2, 8, 1, 40, kPal256, 0, {}, stream})), 3, 2,
+  ExpectPicture(Decode(testing::WriteBmpBytes({3, 2, 8, 1, 40, kPal256, 0, {}, stream})), 3, 2,
                 [](int x, int y) { return y == 1 && x < 2 ? kPal256[5] : kWhite; });
 }
 
@@ -389,8 +302,8 @@ Bytes WithHeaderByte(Bytes bytes, std::size_t at, std::uint8_t v) {
 }
 
 Bytes Rgb24(int width, int height) {
-  return MakeBmp(
-      {width, height, 24, 0, 40, {}, 0, {}, PackRows(width, height, 24, false, [](int, int) {
+  return testing::WriteBmpBytes(
+      {width, height, 24, 0, 40, {}, 0, {}, testing::PackBmpRows(width, height, 24, false, [](int, int) {
          return 0x808080u;
        })});
 }
@@ -413,36 +326,36 @@ TEST(BmpDamageTest, RefusedWithTheReason) {
        damaged + " (kuvadatan sijainti 2130706486)"},
       {"pixel offset inside the header", WithHeaderByte(Rgb24(2, 2), 10, 20),
        damaged + " (kuvadatan sijainti 20)"},
-      {"palette past the end", Cut(MakeBmp({2, 2, 8, 0, 40, Palette(256), 0, {}, {}}), 100),
+      {"palette past the end", Cut(testing::WriteBmpBytes({2, 2, 8, 0, 40, Palette(256), 0, {}, {}}), 100),
        damaged + " (väripaletti katkeaa)"},
-      {"zero width", MakeBmp({0, 3, 24, 0, 40, {}, 0, {}, {0, 0, 0, 0}}),
+      {"zero width", testing::WriteBmpBytes({0, 3, 24, 0, 40, {}, 0, {}, {0, 0, 0, 0}}),
        damaged + " (kuvan koko 0 x 3)"},
-      {"negative width", MakeBmp({-4, 3, 24, 0, 40, {}, 0, {}, {0, 0, 0, 0}}),
+      {"negative width", testing::WriteBmpBytes({-4, 3, 24, 0, 40, {}, 0, {}, {0, 0, 0, 0}}),
        damaged + " (kuvan koko -4 x 3)"},
-      {"masks overlap", MakeBmp({1, 1, 16, 3, 40, {}, 0, {0xFF00, 0x0FF0, 0x000F}, {0, 0, 0, 0}}),
+      {"masks overlap", testing::WriteBmpBytes({1, 1, 16, 3, 40, {}, 0, {0xFF00, 0x0FF0, 0x000F}, {0, 0, 0, 0}}),
        damaged + " (värimaskit menevät päällekkäin)"},
       {"mask with a gap",
-       MakeBmp({1, 1, 32, 3, 40, {}, 0, {0xF0F00000, 0xFF00, 0xFF}, {0, 0, 0, 0}}),
+       testing::WriteBmpBytes({1, 1, 32, 3, 40, {}, 0, {0xF0F00000, 0xFF00, 0xFF}, {0, 0, 0, 0}}),
        damaged + " (värimaski ei ole yhtenäinen)"},
       {"mask wider than the pixel",
-       MakeBmp({1, 1, 16, 3, 40, {}, 0, {0x1F0000, 0x07E0, 0x001F}, {0, 0, 0, 0}}),
+       testing::WriteBmpBytes({1, 1, 16, 3, 40, {}, 0, {0x1F0000, 0x07E0, 0x001F}, {0, 0, 0, 0}}),
        damaged + " (värimaski ylittää pikselin)"},
       {"bitfields masks cut short",
-       Prefix(MakeBmp({1, 1, 16, 3, 40, {}, 0, {0xF800, 0x07E0, 0x001F}, {}}), 60),
+       Prefix(testing::WriteBmpBytes({1, 1, 16, 3, 40, {}, 0, {0xF800, 0x07E0, 0x001F}, {}}), 60),
        damaged + " (otsake katkeaa)"},
-      {"rle cut short", MakeBmp({6, 4, 8, 1, 40, kPal256, 0, {}, {4, 1, 0, 0, 4, 1}}),
+      {"rle cut short", testing::WriteBmpBytes({6, 4, 8, 1, 40, kPal256, 0, {}, {4, 1, 0, 0, 4, 1}}),
        damaged + " (kuvadata katkeaa)"},
-      {"rle absolute run cut short", MakeBmp({6, 4, 8, 1, 40, kPal256, 0, {}, {0, 6, 1, 2}}),
+      {"rle absolute run cut short", testing::WriteBmpBytes({6, 4, 8, 1, 40, kPal256, 0, {}, {0, 6, 1, 2}}),
        damaged + " (kuvadata katkeaa)"},
-      {"24 bits with rle", MakeBmp({2, 2, 24, 1, 40, {}, 0, {}, {0, 1}}),
+      {"24 bits with rle", testing::WriteBmpBytes({2, 2, 24, 1, 40, {}, 0, {}, {0, 1}}),
        "Kuvaa ei voi lukea: kuva.bmp: BMP-muotoa ei tueta (24 bittiä, pakkaus 1)"},
-      {"jpeg inside", MakeBmp({2, 2, 0, 4, 40, {}, 0, {}, {0, 1}}),
+      {"jpeg inside", testing::WriteBmpBytes({2, 2, 0, 4, 40, {}, 0, {}, {0, 1}}),
        "Kuvaa ei voi lukea: kuva.bmp: BMP-muotoa ei tueta (0 bittiä, pakkaus 4)"},
-      {"side too long", MakeBmp({65536, 1, 1, 0, 40, {{0, 0, 0}, {1, 1, 1}}, 0, {}, {0}}),
+      {"side too long", testing::WriteBmpBytes({65536, 1, 1, 0, 40, {{0, 0, 0}, {1, 1, 1}}, 0, {}, {0}}),
        too_large + "65536 x 1"},
-      {"too many pixels", MakeBmp({20000, 20000, 24, 0, 40, {}, 0, {}, {0}}),
+      {"too many pixels", testing::WriteBmpBytes({20000, 20000, 24, 0, 40, {}, 0, {}, {0}}),
        too_large + "20000 x 20000"},
-      {"most negative height", MakeBmp({1, INT_MIN, 24, 0, 40, {}, 0, {}, {0}}),
+      {"most negative height", testing::WriteBmpBytes({1, INT_MIN, 24, 0, 40, {}, 0, {}, {0}}),
        too_large + "1 x 2147483648"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.bytes), c.error) << c.name;
@@ -457,7 +370,7 @@ TEST(BmpDamageTest, MissingPaddingAfterTheLastRowIsAccepted) {
 TEST(BmpDamageTest, TheLongestSideStillLoads) {
   const Bytes pixels((65535 + 31) / 32 * 4, 0xFF);
   const Bitmap picture =
-      Decode(MakeBmp({65535, 1, 1, 0, 40, {{0, 0, 0}, {9, 8, 7}}, 0, {}, pixels}));
+      Decode(testing::WriteBmpBytes({65535, 1, 1, 0, 40, {{0, 0, 0}, {9, 8, 7}}, 0, {}, pixels}));
   EXPECT_EQ(picture.width(), 65535);
   EXPECT_TRUE(PixelAt(picture, 65534, 0) == (Bgr{9, 8, 7}));
 }

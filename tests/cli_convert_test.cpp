@@ -1,7 +1,5 @@
 // Runs the built mitoitin-cli as a user would and checks files, output and
 // exit status.
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -9,41 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/cli_run.h"
+#include "fixtures/phone_encoders.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
-#include "phone_format_fixtures.h"
 #include "test_support.h"
 
 namespace mitoitin {
 namespace {
 
+using testing::Quote;
+using testing::RunCli;
+using testing::RunResult;
 using testing::TempDir;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-RunResult RunCli(const std::string& args, const TempDir& dir) {
-  const std::string outFile = dir.file("stdout.txt");
-  const std::string errFile = dir.file("stderr.txt");
-  const std::string command =
-      std::string(MITOITIN_CLI) + " " + args + " >" + outFile + " 2>" + errFile;
-  const int raw = std::system(command.c_str());
-  RunResult r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  const auto bytes = [](const std::string& path) {
-    const std::vector<std::uint8_t> b = testing::ReadFileBytes(path);
-    return std::string(b.begin(), b.end());
-  };
-  r.out = bytes(outFile);
-  r.err = bytes(errFile);
-  return r;
-}
-
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
 class CliConvert : public ::testing::Test {
  protected:

@@ -2,10 +2,7 @@
 // disk, pictures that share an output name, and settings files it must keep.
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/cli_run.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_writer.h"
 #include "test_support.h"
@@ -21,35 +19,13 @@ namespace mitoitin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Quote;
 using testing::ReadFileBytes;
+using testing::RunCli;
+using testing::RunResult;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-struct RunResult {
-  int status = -1;  // -1: killed, the run did not end in time
-  std::string out;
-  std::string err;
-};
-
-// A run that hangs is killed after 60 seconds.
-RunResult RunCli(const std::string& args, const TempDir& dir) {
-  const std::string outFile = dir.file("stdout.txt");
-  const std::string errFile = dir.file("stderr.txt");
-  const std::string command = "timeout -s KILL 60 " + std::string(MITOITIN_CLI) + " " + args +
-                              " </dev/null >" + outFile + " 2>" + errFile;
-  const int raw = std::system(command.c_str());
-  RunResult r;
-  r.status = WIFEXITED(raw) && WEXITSTATUS(raw) != 137 ? WEXITSTATUS(raw) : -1;
-  const auto text = [](const std::string& path) {
-    const std::vector<std::uint8_t> b = ReadFileBytes(path);
-    return std::string(b.begin(), b.end());
-  };
-  r.out = text(outFile);
-  r.err = text(errFile);
-  return r;
-}
-
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
 class CliFaults : public ::testing::Test {
  protected:

@@ -1,14 +1,12 @@
 // mitoitin-cli with a size limit: --max-kilobytes, the settings file's line
 // 18 and the "quality" of --json.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "fixtures/cli_run.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_reader.h"
 #include "test_support.h"
@@ -16,28 +14,10 @@
 namespace mitoitin {
 namespace {
 
+using testing::Quote;
+using testing::RunCli;
+using testing::RunResult;
 using testing::TempDir;
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
-
-std::string Text(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = testing::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-RunResult RunCli(const std::string& args, const TempDir& dir) {
-  const std::string command = std::string(MITOITIN_CLI) + " " + args + " >" +
-                              dir.file("stdout.txt") + " 2>" + dir.file("stderr.txt");
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Text(dir.file("stdout.txt")),
-          Text(dir.file("stderr.txt"))};
-}
 
 // The value of a number field of a --json line, or -1.
 long JsonNumber(const std::string& json, const std::string& field) {

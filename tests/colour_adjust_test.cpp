@@ -14,7 +14,7 @@ namespace {
 
 using testing::RandomBitmap;
 
-// One channel value through UE, placed in every channel of a one-pixel picture.
+// One channel value through AdjustColours, placed in every channel of a one-pixel picture.
 int Adjust(int v, int brightness, int contrast, int lightness) {
   Bitmap input(1, 1);
   input.Fill(static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v));

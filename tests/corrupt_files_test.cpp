@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/sample_pictures.h"
 #include "base/error.h"
-#include "picture_fixtures.h"
 #include "pipeline/edit_settings.h"
 #include "pipeline/picture_job.h"
 #include "test_support.h"
@@ -165,7 +165,7 @@ TEST(CorruptFilesTest, TruncatedPixelDataIsRefusedInEveryFormat) {
 TEST(HostilePicturesTest, PresetThatBlowsAThinPictureUpIsRefused) {
   TempDir dir;
   const std::string path = dir.file("ohut.bmp");
-  testing::WriteFileBytes(path, testing::BmpFile(16, 11016, 8, 1, 16, {}, {0, 1}));
+  testing::WriteFileBytes(path, testing::WriteBmpBytes({16, 11016, 8, 1, 40, testing::GreyPalette(16), 16, {}, {0, 1}}));
   EditSettings settings;
   settings.preset = 1;
   try {

@@ -4,8 +4,9 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include "fixtures/reader_checks.h"
+#include "fixtures/sample_pictures.h"
 #include "imaging/picture_reader.h"
-#include "reader_fixtures.h"
 
 namespace mitoitin {
 namespace {
@@ -16,7 +17,7 @@ using testing::GifColour;
 using testing::GifIndex;
 using testing::GifShape;
 using testing::Rgba;
-using testing::WriteGifBytes;
+using testing::PatternGif;
 
 struct GifCase {
   const char* name;
@@ -36,7 +37,7 @@ class GifReadTest : public ::testing::TestWithParam<GifCase> {};
 
 TEST_P(GifReadTest, DrawsTheFirstImageOnItsScreen) {
   const GifShape& s = GetParam().shape;
-  const Bytes bytes = WriteGifBytes(s);
+  const Bytes bytes = PatternGif(s);
   const Bitmap picture = DecodePicture(bytes.data(), bytes.size(), "kuva.gif");
   ASSERT_EQ(picture.width(), std::max(s.screen_width, s.left + s.width));
   ASSERT_EQ(picture.height(), std::max(s.screen_height, s.top + s.height));

@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include "fixtures/phone_encoders.h"
+#include "fixtures/reader_checks.h"
 #include "imaging/heif_file.h"
 #include "imaging/picture_formats.h"
 #include "imaging/picture_reader.h"
-#include "phone_format_fixtures.h"
 #include "test_support.h"
 
 namespace mitoitin {

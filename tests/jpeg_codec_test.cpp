@@ -1,14 +1,12 @@
 #include "imaging/jpeg_codec.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
+#include "fixtures/picture_encoders.h"
 #include "base/error.h"
 #include "test_support.h"
 
@@ -16,7 +14,7 @@ namespace mitoitin {
 namespace {
 
 using testing::RandomBitmap;
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 
 // A smooth picture with an odd width, so that rows carry padding.
 Bitmap Gradient(int width, int height) {
@@ -36,35 +34,12 @@ Bitmap Gradient(int width, int height) {
 // libjpeg at its defaults and the quality, fed R,G,B rows: what the codec
 // must reproduce byte for byte.
 Bytes ReferenceEncode(const Bitmap& picture, int quality) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = picture.width();
-  cinfo.image_height = picture.height();
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> rgb(3 * static_cast<std::size_t>(picture.width()));
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      rgb[3 * x] = picture.row(y)[3 * x + 2];
-      rgb[3 * x + 1] = picture.row(y)[3 * x + 1];
-      rgb[3 * x + 2] = picture.row(y)[3 * x];
-    }
-    JSAMPROW row = rgb.data();
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return testing::WriteJpegBytes(
+      {.width = picture.width(), .height = picture.height(), .quality = quality},
+      [&](std::uint8_t* rgb, int x, int y) {
+        const std::uint8_t* bgr = picture.row(y) + 3 * x;
+        rgb[0] = bgr[2], rgb[1] = bgr[1], rgb[2] = bgr[0];
+      });
 }
 
 TEST(JpegCodecTest, EncodesExactlyAsLibjpegDefaults) {

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include "fixtures/reader_checks.h"
+#include "fixtures/sample_pictures.h"
 #include "imaging/picture_reader.h"
-#include "reader_fixtures.h"
 
 namespace mitoitin {
 namespace {
@@ -24,7 +25,8 @@ int Quadrant(int x, int y, int width, int height) {
 
 TEST(JpegReadTest, GreyscaleBecomesThreeEqualChannels) {
   const std::uint8_t levels[4] = {0, 80, 170, 255};
-  const Bytes bytes = WriteJpegBytes(32, 24, JCS_GRAYSCALE, 1, [&](JSAMPLE* p, int x, int y) {
+  const Bytes bytes = WriteJpegBytes({.width = 32, .height = 24, .space = JCS_GRAYSCALE, .components = 1},
+                                     [&](std::uint8_t* p, int x, int y) {
     p[0] = levels[Quadrant(x, y, 32, 24)];
   });
   const Bitmap picture = DecodePicture(bytes.data(), bytes.size(), "harmaa.jpg");
@@ -49,14 +51,13 @@ TEST(JpegReadTest, CmykInBothConventionsBecomesBgr) {
   for (const bool adobe : {true, false}) {
     SCOPED_TRACE(adobe ? "Adobe, inverted" : "no marker, plain ink");
     const Bytes bytes = WriteJpegBytes(
-        32, 32, JCS_CMYK, 4,
-        [&](JSAMPLE* p, int x, int y) {
+        {.width = 32, .height = 32, .space = JCS_CMYK, .components = 4, .adobe_marker = adobe},
+        [&](std::uint8_t* p, int x, int y) {
           for (int c = 0; c < 4; ++c) {
             const std::uint8_t ink = kInk[Quadrant(x, y, 32, 32)][c];
             p[c] = adobe ? 255 - ink : ink;
           }
-        },
-        false, adobe);
+        });
     const Bitmap picture = DecodePicture(bytes.data(), bytes.size(), "cmyk.jpg");
     ASSERT_EQ(picture.width(), 32);
     for (int q = 0; q < 4; ++q)
@@ -100,9 +101,8 @@ std::vector<jpeg_scan_info> ManyScans() {
 
 TEST(JpegReadTest, ThousandsOfScansAreRefused) {
   const Bytes bytes = WriteJpegBytes(
-      16, 16, JCS_RGB, 3,
-      [](JSAMPLE* p, int x, int y) { p[0] = p[1] = p[2] = static_cast<JSAMPLE>(x * y); }, false,
-      false, ManyScans());
+      {.width = 16, .height = 16, .adobe_marker = false, .script = ManyScans()},
+      [](std::uint8_t* p, int x, int y) { p[0] = p[1] = p[2] = static_cast<JSAMPLE>(x * y); });
   EXPECT_EQ(
       ReadErrorText([&] { return DecodePicture(bytes.data(), bytes.size(), "kierrokset.jpg"); }),
       "Kuvaa ei voi lukea: kierrokset.jpg: tiedosto on vaurioitunut tai katkennut "

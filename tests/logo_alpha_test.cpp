@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/phone_encoders.h"
+#include "fixtures/sample_pictures.h"
 #include "imaging/overlay_blend.h"
 #include "imaging/picture_reader.h"
-#include "phone_format_fixtures.h"
 #include "pipeline/placement.h"
 #include "pipeline/renderer.h"
 #include "test_support.h"
@@ -92,16 +93,12 @@ TEST(LogoAlphaTest, ScalingLendsNoColourFromClearPixels) {
 }
 
 Bytes RgbaPng(int width, int height, const std::function<Rgba(int, int)>& pixel) {
-  std::vector<Bytes> rows;
-  for (int y = 0; y < height; ++y) {
-    Bytes row;
-    for (int x = 0; x < width; ++x) {
-      const Rgba p = pixel(x, y);
-      row.insert(row.end(), {p.r, p.g, p.b, p.a});
-    }
-    rows.push_back(row);
-  }
-  return testing::WritePngBytes({width, height, PNG_COLOR_TYPE_RGBA, 8}, rows);
+  return testing::WritePngBytes({width, height, PNG_COLOR_TYPE_RGBA, 8},
+                                [&](std::uint8_t* row, int x, int y) {
+                                  const Rgba p = pixel(x, y);
+                                  std::uint8_t* at = row + 4 * x;
+                                  at[0] = p.r, at[1] = p.g, at[2] = p.b, at[3] = p.a;
+                                });
 }
 
 const auto kSoftEdge = [](int x, int) {
@@ -146,7 +143,7 @@ TEST(LogoAlphaTest, GifTransparentColourAndCanvasAreClear) {
   testing::TempDir dir;
   // Image 4 x 2 at (1, 1) on a 6 x 4 screen; index 3 is transparent.
   testing::WriteFileBytes(dir.file("logo.gif"),
-                          testing::WriteGifBytes({6, 4, 1, 1, 4, 2, false, 3}));
+                          testing::PatternGif({6, 4, 1, 1, 4, 2, false, 3}));
   const Bitmap logo = ReadPictureWithAlpha(dir.file("logo.gif"));
   ASSERT_TRUE(logo.has_alpha());
   for (int y = 0; y < 4; ++y) {
@@ -166,20 +163,15 @@ TEST(LogoAlphaTest, LogoWithoutAlphaByteIdentical) {
   const auto opaque = [](int x, int y) {
     return Rgba{static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 50), 90, 255};
   };
-  std::vector<Bytes> rgbRows;
-  for (int y = 0; y < 3; ++y) {
-    Bytes row;
-    for (int x = 0; x < 5; ++x) {
-      row.push_back(opaque(x, y).r);
-      row.push_back(opaque(x, y).g);
-      row.push_back(90);
-    }
-    rgbRows.push_back(row);
-  }
   const std::pair<const char*, Bytes> files[] = {
-      {"rgb.png", testing::WritePngBytes({5, 3, PNG_COLOR_TYPE_RGB, 8}, rgbRows)},
+      {"rgb.png", testing::WritePngBytes({5, 3, PNG_COLOR_TYPE_RGB, 8},
+                                          [&](std::uint8_t* row, int x, int y) {
+                                            std::uint8_t* at = row + 3 * x;
+                                            at[0] = opaque(x, y).r, at[1] = opaque(x, y).g,
+                                            at[2] = 90;
+                                          })},
       {"opaque-rgba.png", RgbaPng(5, 3, opaque)},
-      {"plain.gif", testing::WriteGifBytes({6, 4, 1, 1, 4, 2})},
+      {"plain.gif", testing::PatternGif({6, 4, 1, 1, 4, 2})},
       {"plain.webp", testing::EncodeWebpLossless(5, 3, opaque)},
       {"kuvio.jpg", testing::ColourJpeg(false)},
   };

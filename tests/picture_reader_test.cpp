@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,8 +10,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "fixtures/reader_checks.h"
+#include "fixtures/sample_pictures.h"
 #include "base/error.h"
-#include "reader_fixtures.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -18,9 +20,9 @@ namespace {
 
 using testing::Bytes;
 using testing::ColourJpeg;
-using testing::GifShape;
 using testing::GreyTiff;
 using testing::NoisyJpeg;
+using testing::PatternGif;
 using testing::Part;
 using testing::PngShape;
 using testing::ReadErrorText;
@@ -28,13 +30,13 @@ using testing::ReadFileBytes;
 using testing::SamplePath;
 using testing::TempDir;
 using testing::WriteFileBytes;
-using testing::WriteGifBytes;
 using testing::WritePngBytes;
-using testing::WriteTiff;
+using testing::RampTiff;
 
 // An 11 x 7 RGB PNG.
 Bytes SmallPng() {
-  return WritePngBytes({11, 7, PNG_COLOR_TYPE_RGB, 8}, std::vector<Bytes>(7, Bytes(33, 0x55)));
+  return WritePngBytes({11, 7, PNG_COLOR_TYPE_RGB, 8},
+                       [](std::uint8_t* row, int x, int) { std::fill_n(row + 3 * x, 3, 0x55); });
 }
 
 // ---- Choosing the reader and reporting failures ----
@@ -43,7 +45,7 @@ TEST(PictureReaderTest, ContentDecidesOverTheExtension) {
   TempDir dir;
   WriteFileBytes(dir.file("oikeasti-png.jpg"), SmallPng());
   EXPECT_EQ(ReadPicture(dir.file("oikeasti-png.jpg")).width(), 11);
-  WriteFileBytes(dir.file("oikeasti-gif.BMP"), WriteGifBytes(GifShape{6, 5, 0, 0, 6, 5}));
+  WriteFileBytes(dir.file("oikeasti-gif.BMP"), PatternGif({6, 5, 0, 0, 6, 5}));
   EXPECT_EQ(ReadPicture(dir.file("oikeasti-gif.BMP")).width(), 6);
 }
 
@@ -121,12 +123,12 @@ TEST(PictureReaderTest, ErrorTextsAreNeverCutAtANul) {
 TEST(PictureReaderTest, TruncatedOrDamagedFilesNameTheFile) {
   TempDir dir;
   // libtiff writes its directory last: half a file has none.
-  WriteTiff(dir.file("lahde.tif"), 40, 30, 3, false);
+  WriteFileBytes(dir.file("lahde.tif"), RampTiff(40, 30));
   const Bytes tiff = ReadFileBytes(dir.file("lahde.tif"));
   Bytes png_bad_crc = SmallPng();
   png_bad_crc[23] ^= 0x40;  // IHDR's height, so its CRC no longer matches
   // Header, palette, image descriptor and code size intact; the codes are junk.
-  Bytes gif_garbage = WriteGifBytes(GifShape{6, 5, 0, 0, 6, 5});
+  Bytes gif_garbage = PatternGif({6, 5, 0, 0, 6, 5});
   gif_garbage.resize(36);
   gif_garbage.insert(gif_garbage.end(), 40, 0xFF);
   const struct {
@@ -135,7 +137,7 @@ TEST(PictureReaderTest, TruncatedOrDamagedFilesNameTheFile) {
   } cases[] = {
       {"katkennut.png", Part(SmallPng(), 2, 3)},
       {"crc.png", png_bad_crc},
-      {"katkennut.gif", Part(WriteGifBytes(GifShape{5, 19, 0, 0, 5, 19, true}), 2, 3)},
+      {"katkennut.gif", Part(PatternGif({5, 19, 0, 0, 5, 19, true}), 2, 3)},
       {"roskaa.gif", gif_garbage},
       {"katkennut.jpg", Part(NoisyJpeg(false), 1, 2)},
       {"katkennut-progressiivinen.jpg", Part(NoisyJpeg(true), 3, 4)},
@@ -190,7 +192,7 @@ TEST(PictureReaderTest, OversizePicturesAreRefusedBeforeDecoding) {
       {"leveä.png", PngClaiming(70000, 10), "70000 x 10"},
       {"iso.png", PngClaiming(20000, 20000), "20000 x 20000"},
       {"iso.jpg", JpegClaiming(60000, 60000), "60000 x 60000"},
-      {"iso.gif", WriteGifBytes({65535, 65535, 0, 0, 2, 2}), "65535 x 65535"},
+      {"iso.gif", PatternGif({65535, 65535, 0, 0, 2, 2}), "65535 x 65535"},
       {"iso.tif", GreyTiff(30000, 10000, 16), "30000 x 10000"},
       {"korkea.tif", GreyTiff(1, 70000, 16), "1 x 70000"},
   };

@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "fixtures/reader_checks.h"
 #include "imaging/picture_reader.h"
-#include "reader_fixtures.h"
 
 namespace mitoitin {
 namespace {
 
 using testing::Bytes;
 using testing::ExpectPixel;
+using testing::KnownPixel;
 using testing::PngShape;
 using testing::Random8;
 using testing::Rgba;
@@ -27,31 +28,26 @@ struct Fixture {
 // One source picture per case, chosen so that every format stores it exactly;
 // the fixture encodes it in that format.
 Fixture MakePng(const PngShape& shape, const std::function<Rgba(std::uint32_t&)>& pixel,
-                const std::function<void(Bytes&, int x, const Rgba&)>& store, int bits_per_pixel) {
+                const std::function<void(std::uint8_t* row, int x, const Rgba&)>& store) {
   Fixture f;
   std::uint32_t state = 7;
-  std::vector<Bytes> rows;
   for (int y = 0; y < shape.height; ++y) {
     f.expected.emplace_back();
-    Bytes row((shape.width * bits_per_pixel + 7) / 8);
-    for (int x = 0; x < shape.width; ++x) {
-      const Rgba p = pixel(state);
-      f.expected.back().push_back(p);
-      store(row, x, p);
-    }
-    rows.push_back(row);
+    for (int x = 0; x < shape.width; ++x) f.expected.back().push_back(pixel(state));
   }
-  f.bytes = WritePngBytes(shape, rows);
+  f.bytes = WritePngBytes(shape, [&](std::uint8_t* row, int x, int y) {
+    store(row, x, f.expected[y][x]);
+  });
   return f;
 }
 
-void Put16(Bytes& row, std::size_t at, std::uint8_t v) {
+void Put16(std::uint8_t* row, std::size_t at, std::uint8_t v) {
   row[at] = v;  // v * 257: both bytes equal
   row[at + 1] = v;
 }
 
 const std::vector<png_color> kPalette = {{200, 10, 10}, {10, 200, 10}, {10, 10, 200}, {90, 90, 90}};
-const std::vector<png_byte> kPaletteAlpha = {255, 0, 128, 255};
+const std::vector<png_byte> kPaletteAlpha = {255, 0, 102, 255};
 
 struct PngCase {
   const char* name;
@@ -66,22 +62,20 @@ const PngCase kPngCases[] = {
            [](auto& s) {
              return Rgba{Random8(s), Random8(s), Random8(s), 255};
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              row[3 * x] = p.r, row[3 * x + 1] = p.g, row[3 * x + 2] = p.b;
-           },
-           24);
+           });
      }},
     {"Rgba8OntoWhite",
      [] {
        return MakePng(
            {11, 7, PNG_COLOR_TYPE_RGBA, 8},
            [](auto& s) {
-             return Rgba{Random8(s), Random8(s), Random8(s), Random8(s)};
+             return KnownPixel(s);
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              row[4 * x] = p.r, row[4 * x + 1] = p.g, row[4 * x + 2] = p.b, row[4 * x + 3] = p.a;
-           },
-           32);
+           });
      }},
     {"Rgb16",
      [] {
@@ -90,10 +84,9 @@ const PngCase kPngCases[] = {
            [](auto& s) {
              return Rgba{Random8(s), Random8(s), Random8(s), 255};
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              Put16(row, 6 * x, p.r), Put16(row, 6 * x + 2, p.g), Put16(row, 6 * x + 4, p.b);
-           },
-           48);
+           });
      }},
     {"Grey8",
      [] {
@@ -103,7 +96,7 @@ const PngCase kPngCases[] = {
              const std::uint8_t v = Random8(s);
              return Rgba{v, v, v, 255};
            },
-           [](Bytes& row, int x, const Rgba& p) { row[x] = p.r; }, 8);
+           [](std::uint8_t* row, int x, const Rgba& p) { row[x] = p.r; });
      }},
     {"Grey1",
      [] {
@@ -113,23 +106,21 @@ const PngCase kPngCases[] = {
              const std::uint8_t v = Random8(s) & 1 ? 255 : 0;
              return Rgba{v, v, v, 255};
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              if (p.r) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-           },
-           1);
+           });
      }},
     {"GreyAlpha16",
      [] {
        return MakePng(
            {8, 8, PNG_COLOR_TYPE_GRAY_ALPHA, 16},
            [](auto& s) {
-             const std::uint8_t v = Random8(s);
-             return Rgba{v, v, v, Random8(s)};
+             const Rgba p = KnownPixel(s);
+             return Rgba{p.r, p.r, p.r, p.a};
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              Put16(row, 4 * x, p.r), Put16(row, 4 * x + 2, p.a);
-           },
-           32);
+           });
      }},
     {"Palette4WithAlpha",
      [] {
@@ -142,13 +133,12 @@ const PngCase kPngCases[] = {
              const int i = Random8(s) % 4;
              return Rgba{kPalette[i].red, kPalette[i].green, kPalette[i].blue, kPaletteAlpha[i]};
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              int i = 0;
              while (kPalette[i].red != p.r || kPalette[i].green != p.g || kPalette[i].blue != p.b)
                ++i;
              row[x / 2] |= static_cast<std::uint8_t>(x % 2 ? i : i << 4);
-           },
-           4);
+           });
      }},
     {"RgbColourKey",
      [] {
@@ -160,12 +150,11 @@ const PngCase kPngCases[] = {
            [](auto& s) {
              return Random8(s) & 1 ? Rgba{30, 60, 90, 0} : Rgba{Random8(s), Random8(s), 91, 255};
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              const bool key = p.a == 0;
              row[3 * x] = key ? 30 : p.r, row[3 * x + 1] = key ? 60 : p.g,
                      row[3 * x + 2] = key ? 90 : p.b;
-           },
-           24);
+           });
      }},
     {"Rgba8Interlaced",
      [] {
@@ -174,12 +163,11 @@ const PngCase kPngCases[] = {
        return MakePng(
            shape,
            [](auto& s) {
-             return Rgba{Random8(s), Random8(s), Random8(s), Random8(s)};
+             return KnownPixel(s);
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              row[4 * x] = p.r, row[4 * x + 1] = p.g, row[4 * x + 2] = p.b, row[4 * x + 3] = p.a;
-           },
-           32);
+           });
      }},
     {"Rgb8Interlaced",
      [] {
@@ -190,10 +178,9 @@ const PngCase kPngCases[] = {
            [](auto& s) {
              return Rgba{Random8(s), Random8(s), Random8(s), 255};
            },
-           [](Bytes& row, int x, const Rgba& p) {
+           [](std::uint8_t* row, int x, const Rgba& p) {
              row[3 * x] = p.r, row[3 * x + 1] = p.g, row[3 * x + 2] = p.b;
-           },
-           24);
+           });
      }},
 };
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/picture_encoders.h"
 #include "base/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
 #include "imaging/resample.h"
-#include "reader_fixtures.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -32,13 +32,16 @@ struct JpegCase {
 Bytes MakeJpeg(const JpegCase& c) {
   std::uint32_t state = 9;
   return testing::WriteJpegBytes(
-      c.width, c.height, c.space, c.components,
-      [&](JSAMPLE* p, int x, int y) {
+      {.width = c.width,
+       .height = c.height,
+       .space = c.space,
+       .components = c.components,
+       .progressive = c.progressive},
+      [&](std::uint8_t* p, int x, int y) {
         for (int k = 0; k < c.components; ++k) {
           p[k] = static_cast<JSAMPLE>((x * (3 + k) + y * (5 - k)) ^ (testing::Random8(state) & 31));
         }
-      },
-      c.progressive);
+      });
 }
 
 NewSizeRule Fixed(int width, int height, std::vector<std::pair<int, int>>* seen) {

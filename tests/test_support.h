@@ -13,6 +13,8 @@
 
 namespace mitoitin::testing {
 
+using Bytes = std::vector<std::uint8_t>;
+
 // A fresh empty folder under the system's temporary folder, removed on exit.
 class TempDir {
  public:
@@ -32,8 +34,8 @@ Bitmap RandomBitmap(int width, int height, std::uint32_t seed);
 // One colour everywhere.
 Bitmap SolidBitmap(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r);
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+Bytes ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const Bytes& bytes);
 
 // Runs `action` on a thread and tells whether it ended within `limit`. A
 // reader still waiting on the FIFO `fifo` then is let go (it sees an empty

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/phone_encoders.h"
+#include "fixtures/reader_checks.h"
 #include "imaging/picture_reader.h"
-#include "phone_format_fixtures.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -16,6 +17,7 @@ using testing::Bytes;
 using testing::EncodeWebpLossless;
 using testing::EncodeWebpLossy;
 using testing::ExpectPixel;
+using testing::KnownPixel;
 using testing::PixelAt;
 using testing::Random8;
 using testing::ReadErrorText;
@@ -25,13 +27,14 @@ Bitmap Decode(const Bytes& bytes, const std::string& name = "kuva.webp") {
   return DecodePicture(bytes.data(), bytes.size(), name);
 }
 
-// Random colours with random alpha, repeatable.
+// Random colours, opaque or with alpha whose look on white is known;
+// repeatable.
 PixelAt RandomPixels(std::uint32_t seed, bool alpha) {
   return [seed, alpha](int x, int y) {
     std::uint32_t state = seed + static_cast<std::uint32_t>(y * 1000 + x);
     Random8(state);
-    return Rgba{Random8(state), Random8(state), Random8(state),
-                alpha ? Random8(state) : std::uint8_t{255}};
+    if (alpha) return KnownPixel(state);
+    return Rgba{Random8(state), Random8(state), Random8(state), 255};
   };
 }
 
@@ -63,7 +66,7 @@ TEST(WebpReaderTest, LossyStillClose) {
 // canvas is clear, so white; the second frame is not read.
 TEST(WebpReaderTest, AnimatedFirstFrameOnItsCanvas) {
   const Rgba red{220, 20, 20, 255};
-  const Rgba halfBlue{20, 20, 220, 128};
+  const Rgba halfBlue{10, 10, 200, 102};
   const PixelAt first = [&](int x, int) { return x < 2 ? red : halfBlue; };
   const PixelAt green = [](int, int) { return Rgba{0, 200, 0, 255}; };
   const Bytes file = AnimatedWebp(

@@ -5,10 +5,8 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -25,29 +23,13 @@
 #include "fake_dialogs.h"
 #include "imaging/text_render.h"
 #include "pipeline/renderer.h"
+#include "window_test_support.h"
 
 using mitoitin::TForm1;
 using mitoitin::TForm3;
 using mitoitin::testing::FakeDialogs;
-
-namespace {
-
-// A picture with some structure, so that compression has work to do.
-void WritePicture(const QString& path, int width, int height, const char* format = nullptr) {
-  QImage image(width, height, QImage::Format_RGB32);
-  QPainter painter(&image);
-  painter.fillRect(image.rect(), QColor(40, 90, 160));
-  painter.setBrush(QColor(230, 200, 40));
-  painter.drawEllipse(image.rect().adjusted(width / 8, height / 8, -width / 8, -height / 8));
-  painter.end();
-  QVERIFY(image.save(path, format));
-}
-
-QColor StatusColour(const TForm1& window) {
-  return window.sb1->palette().color(QPalette::Window);
-}
-
-}  // namespace
+using mitoitin::testing::StatusColour;
+using mitoitin::testing::WritePicture;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -82,7 +64,7 @@ class MainWindowTest : public QObject {
   }
 
   void loadPortrait() {
-    WritePicture(folder_->filePath("A.png"), 600, 800);
+    QVERIFY(WritePicture(folder_->filePath("A.png"), 600, 800));
     listFolder(folder_->path());
     clickEntry("A.png");
     QVERIFY(w().pictureLoaded);
@@ -199,9 +181,9 @@ class MainWindowTest : public QObject {
   }
 
   void listsOnlyPictureFilesWithTheirIcons() {
-    WritePicture(folder_->filePath("A.png"), 20, 10);
-    WritePicture(folder_->filePath("b.JPG"), 20, 10, "BMP");
-    WritePicture(folder_->filePath(".hidden.jpg"), 20, 10, "BMP");
+    QVERIFY(WritePicture(folder_->filePath("A.png"), 20, 10));
+    QVERIFY(WritePicture(folder_->filePath("b.JPG"), 20, 10, QColor(40, 90, 160), "BMP"));
+    QVERIFY(WritePicture(folder_->filePath(".hidden.jpg"), 20, 10, QColor(40, 90, 160), "BMP"));
     QFile text(folder_->filePath("c.txt"));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.close();
@@ -365,7 +347,7 @@ class MainWindowTest : public QObject {
   }
 
   void ignoresAnEntryWhoseFileIsGone() {
-    WritePicture(folder_->filePath("A.png"), 60, 80);
+    QVERIFY(WritePicture(folder_->filePath("A.png"), 60, 80));
     listFolder(folder_->path());
     QVERIFY(QFile::remove(folder_->filePath("A.png")));
     clickEntry("A.png");
@@ -412,7 +394,7 @@ class MainWindowTest : public QObject {
   void placesScalesAndClearsTheLogo() {
     loadPortrait();
     const QString logo = folder_->filePath("logo.png");
-    WritePicture(logo, 400, 300);
+    QVERIFY(WritePicture(logo, 400, 300));
     dialogs_->picture = logo;
     QTest::mouseClick(w().Button3, Qt::LeftButton);
     QCOMPARE(w().Edit9->text(), logo);

@@ -16,16 +16,17 @@
 
 namespace mitoitin::testing {
 
-// A picture with some structure, so that compression has work to do.
+// A picture with some structure, so that compression has work to do; its
+// format from the file name unless `format` names one.
 inline bool WritePicture(const QString& path, int width = 320, int height = 240,
-                         const QColor& colour = QColor(40, 90, 160)) {
+                         const QColor& colour = QColor(40, 90, 160), const char* format = nullptr) {
   QImage image(width, height, QImage::Format_RGB32);
   QPainter painter(&image);
   painter.fillRect(image.rect(), colour);
   painter.setBrush(QColor(230, 200, 40));
   painter.drawEllipse(image.rect().adjusted(width / 8, height / 8, -width / 8, -height / 8));
   painter.end();
-  return image.save(path);
+  return image.save(path, format);
 }
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
