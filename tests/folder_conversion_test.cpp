@@ -189,6 +189,46 @@ TEST_F(FolderConversionTest, VanishedPictureFailsInsteadOfSavingAnother) {
   EXPECT_EQ(Outputs(), std::vector<std::string>{"muok_a.jpg"});
 }
 
+// The window's run lists the folder first; a picture deleted since then is
+// passed over, not a reason to stop.
+TEST_F(FolderConversionTest, VanishedPictureIsSkippedWhenTheFirstFailureStops) {
+  AddJpeg("a.jpg", 1);
+  AddJpeg("b.jpg", 2);
+  AddJpeg("c.jpg", 3);
+  const ConversionRequest request = Request();
+  std::filesystem::remove(picture("b.jpg"));
+  Log log;
+  const ConversionSummary summary = ConvertPictures(request, log.Callbacks());
+  EXPECT_EQ(summary.converted, 2);
+  EXPECT_EQ(summary.skipped, 1);
+  EXPECT_FALSE(summary.stopped);
+  EXPECT_EQ(log.events[3], "report 1 b.jpg skipped muok_b.jpg");
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"muok_a.jpg", "muok_c.jpg"}));
+}
+
+// The window shows a picture before it asks whether its result may replace a
+// file.
+TEST_F(FolderConversionTest, RenderedComesBeforeTheQuestionAndTheReport) {
+  AddJpeg("a.jpg", 1);
+  AddDamaged("b.jpg");
+  WriteFileBytes(result("muok_a.jpg"), {1});
+  ConversionRequest request = Request();
+  request.onError = ErrorPolicy::kContinue;
+  Log log;
+  ConversionCallbacks callbacks = log.Callbacks();
+  callbacks.rendered = [&](const PictureReport& r) {
+    ASSERT_NE(r.picture, nullptr);
+    log.events.push_back("rendered " + Log::Name(r.source) + " " +
+                         std::to_string(r.picture->loaded.working.width()));
+  };
+  ConvertPictures(request, callbacks);
+  ASSERT_EQ(log.events.size(), 6u);
+  EXPECT_EQ(log.events[1], "rendered a.jpg 600");
+  EXPECT_EQ(log.events[2], "ask muok_a.jpg");
+  EXPECT_EQ(log.events[3].rfind("report 0 a.jpg converted", 0), 0u) << log.events[3];
+  EXPECT_EQ(log.events[5], "report 1 b.jpg failed muok_b.jpg error");
+}
+
 TEST_F(FolderConversionTest, SecondRunAsksForEachExistingFile) {
   AddJpeg("a.jpg", 1);
   AddJpeg("b.jpg", 2);

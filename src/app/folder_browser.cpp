@@ -24,91 +24,96 @@ QIcon ListIcon(int type) {
 
 }  // namespace
 
-void TForm1::buildFolderBrowser() {
+void MainWindow::buildFolderBrowser() {
   folderModel = new QFileSystemModel(this);
   folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   // No refresh of its own: it would re-sort the tree and scroll it away from
   // the user's folder, and tearing the watcher down held the closing program.
   folderModel->setOption(QFileSystemModel::DontWatchForChanges);
   folderModel->setRootPath("/");
-  sw = new QTreeView(client_);
-  sw->setObjectName("sw");
-  sw->setModel(folderModel);
-  for (int column = 1; column < folderModel->columnCount(); ++column) sw->hideColumn(column);
-  sw->setHeaderHidden(true);
-  sw->setIndentation(19);
-  sw->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sw->setSortingEnabled(true);
-  sw->sortByColumn(0, Qt::AscendingOrder);
-  sw->setGeometry(0, 25, 200, 485);
+  folderTree = new QTreeView(client_);
+  folderTree->setObjectName("sw");
+  folderTree->setModel(folderModel);
+  for (int column = 1; column < folderModel->columnCount(); ++column) folderTree->hideColumn(column);
+  folderTree->setHeaderHidden(true);
+  folderTree->setIndentation(19);
+  folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  folderTree->setSortingEnabled(true);
+  folderTree->sortByColumn(0, Qt::AscendingOrder);
+  folderTree->setGeometry(0, 25, 200, 485);
   // The user's home folder is the likeliest start: open the tree down to it.
   const QModelIndex home = folderModel->index(QDir::homePath());
-  for (QModelIndex up = home.parent(); up.isValid(); up = up.parent()) sw->expand(up);
-  sw->setCurrentIndex(home);
-  sw->scrollTo(home);
+  for (QModelIndex up = home.parent(); up.isValid(); up = up.parent()) folderTree->expand(up);
+  folderTree->setCurrentIndex(home);
+  folderTree->scrollTo(home);
   // A folder's entries arrive after the tree has scrolled to the user's
   // folder, and are sorted in later: once a folder on its path has loaded,
   // sort now (the model's pending sort) and scroll back to it.
   connect(folderModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-    const QString mine = folderModel->filePath(sw->currentIndex());
+    const QString mine = folderModel->filePath(folderTree->currentIndex());
     const QString above = loaded.endsWith('/') ? loaded : loaded + '/';
     if (mine != loaded && !mine.startsWith(above)) return;
-    folderModel->sort(sw->header()->sortIndicatorSection(), sw->header()->sortIndicatorOrder());
-    sw->scrollTo(sw->currentIndex());
+    folderModel->sort(folderTree->header()->sortIndicatorSection(), folderTree->header()->sortIndicatorOrder());
+    folderTree->scrollTo(folderTree->currentIndex());
   });
 
-  tw = new QTreeWidget(client_);
-  tw->setObjectName("tw");
-  tw->setHeaderHidden(true);
-  tw->setRootIsDecorated(false);
-  tw->setIndentation(19);
-  tw->setColumnCount(1);
-  tw->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tw->setGeometry(199, 25, 193, 485);
+  pictureList = new QTreeWidget(client_);
+  pictureList->setObjectName("tw");
+  pictureList->setHeaderHidden(true);
+  pictureList->setRootIsDecorated(false);
+  pictureList->setIndentation(19);
+  pictureList->setColumnCount(1);
+  pictureList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pictureList->setGeometry(199, 25, 193, 485);
 }
 
 // While a command runs through the list, the list and the loaded picture
 // stay as it left them.
-void TForm1::change() {
+void MainWindow::onFolderChosen() {
   if (busy_) return;
-  const QModelIndex selected = sw->currentIndex();
-  currentFolder = selected.isValid() ? folderModel->filePath(selected) : QString();
-  aloita();
+  const QModelIndex selected = folderTree->currentIndex();
+  currentFolder_ = selected.isValid() ? folderModel->filePath(selected) : QString();
+  listFolder();
 }
 
-void TForm1::aloita() {
-  l1->setText(currentFolder);
-  l1->adjustSize();
+void MainWindow::openFolder(const QString& folder) {
+  currentFolder_ = folder;
+  listFolder();
+}
+
+void MainWindow::listFolder() {
+  folderLabel->setText(currentFolder_);
+  folderLabel->adjustSize();
   setStatus("Valmis..", StatusLook::Plain);
   pictureLoaded = false;
   loadedName_.clear();
-  Button1->setEnabled(false);
-  Button4->setEnabled(false);
-  tw->clear();
-  if (currentFolder.isEmpty()) return;
-  if (!currentFolder.endsWith('/')) currentFolder += '/';
-  for (const std::string& name : ListPictures(currentFolder.toStdString())) {
+  saveButton->setEnabled(false);
+  uploadButton->setEnabled(false);
+  pictureList->clear();
+  if (currentFolder_.isEmpty()) return;
+  if (!currentFolder_.endsWith('/')) currentFolder_ += '/';
+  for (const std::string& name : ListPictures(currentFolder_.toStdString())) {
     const int type = PictureIcon(name);
-    auto* entry = new QTreeWidgetItem(tw, {QString::fromStdString(name)});
+    auto* entry = new QTreeWidgetItem(pictureList, {QString::fromStdString(name)});
     entry->setIcon(0, ListIcon(type));
     entry->setData(0, Qt::UserRole, type);
   }
 }
 
-QString TForm1::shownPictureFolder() const {
-  return loadedName_.isEmpty() ? QDir::homePath() : currentFolder;
+QString MainWindow::shownPictureFolder() const {
+  return loadedName_.isEmpty() ? QDir::homePath() : currentFolder_;
 }
 
-void TForm1::klik() {
+void MainWindow::onPictureClicked() {
   if (busy_) return;
-  const QList<QTreeWidgetItem*> selected = tw->selectedItems();
+  const QList<QTreeWidgetItem*> selected = pictureList->selectedItems();
   if (selected.isEmpty()) {
     pictureLoaded = false;
-    Button1->setEnabled(false);
-    Button4->setEnabled(false);
+    saveButton->setEnabled(false);
+    uploadButton->setEnabled(false);
     return;
   }
-  valitsekuva(selected.front()->text(0));
+  loadPicture(selected.front()->text(0));
 }
 
 }  // namespace mitoitin

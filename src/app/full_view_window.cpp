@@ -11,7 +11,7 @@
 
 namespace mitoitin {
 
-TForm3::TForm3(QWidget* parent)
+FullViewWindow::FullViewWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
       Image1(new QLabel),
       scroll_(new QScrollArea(this)),
@@ -32,7 +32,7 @@ TForm3::TForm3(QWidget* parent)
   setFixedSize(115, 74);
 }
 
-void TForm3::showPicture(const QImage& picture) {
+void FullViewWindow::showPicture(const QImage& picture) {
   Image1->setPixmap(QPixmap::fromImage(picture));
   Image1->resize(picture.size());
   Image1->show();
@@ -41,7 +41,7 @@ void TForm3::showPicture(const QImage& picture) {
 
 // The client area is the picture, plus a scroll bar along each side that
 // does not fit; the window with its frame stays inside the available area.
-void TForm3::fitToScreen() {
+void FullViewWindow::fitToScreen() {
   const QScreen* shownOn = screen();
   if (shownOn == nullptr) {
     setFixedSize(Image1->size());
@@ -69,7 +69,7 @@ void TForm3::fitToScreen() {
   move(x, y);
 }
 
-void TForm3::paintEvent(QPaintEvent*) {
+void FullViewWindow::paintEvent(QPaintEvent*) {
   if (tile_.isNull()) return;
   QPainter painter(this);
   for (int y = 0; y < height(); y += tile_.height()) {
@@ -77,19 +77,19 @@ void TForm3::paintEvent(QPaintEvent*) {
   }
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void FullViewWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (Image1->isVisibleTo(this)) fitToScreen();
 }
 
-void TForm3::moveEvent(QMoveEvent* event) {
+void FullViewWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   if (Image1->isVisibleTo(this) && frameGeometry().size() - geometry().size() != fittedFrame_) {
     fitToScreen();
   }
 }
 
-void TForm3::closeEvent(QCloseEvent* event) {
+void FullViewWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   emit closed();
 }

@@ -12,11 +12,11 @@ namespace mitoitin {
 
 // "Täysikokoinen kuva": the compressed result at its real size, over the
 // tiled background. The user cannot resize it; closing only hides it.
-class TForm3 : public QWidget {
+class FullViewWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  explicit FullViewWindow(QWidget* parent = nullptr);
 
   // Shows `picture` at the top-left corner and fits the client area to it,
   // within the screen's available area; scroll bars reach the rest.

@@ -8,7 +8,7 @@
 
 namespace mitoitin {
 
-TForm2::TForm2(const QString& siteName, QWidget* parent)
+HelpWindow::HelpWindow(const QString& siteName, QWidget* parent)
     : QWidget(parent, Qt::Window), Memo1(new QPlainTextEdit(this)) {
   setWindowTitle(QStringLiteral("Ohjeet"));
   // Outer size 769 x 569; Qt sizes the client area, so a typical frame
@@ -29,7 +29,7 @@ TForm2::TForm2(const QString& siteName, QWidget* parent)
   setSiteName(siteName);
 }
 
-void TForm2::setSiteName(const QString& siteName) {
+void HelpWindow::setSiteName(const QString& siteName) {
   Memo1->setPlainText(HelpLines(siteName).join(QLatin1Char('\n')));
 }
 

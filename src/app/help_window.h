@@ -10,11 +10,11 @@ namespace mitoitin {
 
 // The help window "Ohjeet": the help text in a read-only box filling it.
 // Modeless; created hidden and kept for the whole run.
-class TForm2 : public QWidget {
+class HelpWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm2(const QString& siteName, QWidget* parent = nullptr);
+  explicit HelpWindow(const QString& siteName, QWidget* parent = nullptr);
 
   // Names the image host in the text; an empty name leaves it unnamed.
   void setSiteName(const QString& siteName);

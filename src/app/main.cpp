@@ -14,7 +14,7 @@ namespace {
 // For scripts: MITOITIN_OPEN=<picture> opens it like a picture given on the
 // command line, and MITOITIN_SCREENSHOT=<png> then saves the window's picture
 // and quits. Returns true when the program is to end at once.
-bool RunScriptHook(mitoitin::TForm1& window) {
+bool RunScriptHook(mitoitin::MainWindow& window) {
   const QString open = qEnvironmentVariable("MITOITIN_OPEN");
   if (!open.isEmpty()) mitoitin::OpenPicture(window, open);
   const QString shot = qEnvironmentVariable("MITOITIN_SCREENSHOT");
@@ -32,9 +32,9 @@ int main(int argc, char* argv[]) {
   mitoitin::InstallQtTranslations(app);
   mitoitin::InitAppResources();
   mitoitin::BoxDialogs dialogs;
-  mitoitin::TForm3 fullView;
-  mitoitin::TForm2 help{QString()};
-  mitoitin::TForm1 window(dialogs, &fullView);
+  mitoitin::FullViewWindow fullView;
+  mitoitin::HelpWindow help{QString()};
+  mitoitin::MainWindow window(dialogs, &fullView);
   window.setHelpWindow(&help);
   window.show();
   // The file manager's "Open with" and the menu entry's %f.

@@ -34,11 +34,13 @@ int FieldValue(const QLineEdit* field) { return StrToInt(field->text().toStdStri
 
 }  // namespace
 
-TForm1::TForm1(Dialogs& dialogs, TForm3* fullView, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, FullViewWindow* fullView, const QString& programFolder,
+                       QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       fullView_(fullView),
-      executableFolder_(QCoreApplication::applicationDirPath()) {
+      executableFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                : programFolder) {
   InitAppResources();
   setObjectName("Form1");
   setWindowTitle("Mitoitin");
@@ -68,38 +70,38 @@ TForm1::TForm1(Dialogs& dialogs, TForm3* fullView, QWidget* parent)
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  alusta();
+  startUp();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
 // Start-up defaults; the controls already hold the window's own defaults.
-void TForm1::alusta() {
+void MainWindow::startUp() {
   resultJpeg_.clear();
   for (QSlider* bar : trackBars_) bar->installEventFilter(this);
   namePrefix = kDefaultNamePrefix;
   // A settings file that cannot be read is reported; start-up goes on with
   // what was applied.
   guarded([this] { loadStoredSettings(); });
-  if (Tb1->value() == 0) Tb1->setValue(90);
-  currentFolder = QCoreApplication::applicationDirPath() + "/";
+  if (qualitySlider->value() == 0) qualitySlider->setValue(90);
+  currentFolder_ = QCoreApplication::applicationDirPath() + "/";
   pictureLoaded = false;
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (client_ == nullptr) return;
   placeAnchored();
-  keskita();
+  centrePreview();
 }
 
 // The preview stays centred over the 400-pixel band below the header strip.
-void TForm1::keskita() {
-  const int left = RoundHalfEven(static_cast<long double>(kPreviewBand - image1->width()) / 2);
-  image1->move(left + he1->x(), image1->y());
+void MainWindow::centrePreview() {
+  const int left = RoundHalfEven(static_cast<long double>(kPreviewBand - preview->width()) / 2);
+  preview->move(left + previewHeader->x(), preview->y());
 }
 
-void TForm1::guarded(const std::function<void()>& action) {
+void MainWindow::guarded(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
@@ -107,9 +109,9 @@ void TForm1::guarded(const std::function<void()>& action) {
   }
 }
 
-void TForm1::setStatus(const QString& text, StatusLook look) {
-  QPalette colours = sb1->palette();
-  QFont font = sb1->font();
+void MainWindow::setStatus(const QString& text, StatusLook look) {
+  QPalette colours = statusLabel->palette();
+  QFont font = statusLabel->font();
   colours.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
   limitMissedShown_ = look == StatusLook::DoesNotFit;
   switch (look) {
@@ -135,69 +137,69 @@ void TForm1::setStatus(const QString& text, StatusLook look) {
       font.setBold(true);
       break;
   }
-  sb1->setPalette(colours);
-  sb1->setFont(font);
-  sb1->setText(text);
+  statusLabel->setPalette(colours);
+  statusLabel->setFont(font);
+  statusLabel->setText(text);
 }
 
-QString TForm1::headerText(int section) const {
-  return he1->model()->headerData(section, Qt::Horizontal).toString();
+QString MainWindow::headerText(int section) const {
+  return previewHeader->model()->headerData(section, Qt::Horizontal).toString();
 }
 
-void TForm1::setHeaderTexts(const QString& s0, const QString& s1, const QString& s2) {
-  auto* model = static_cast<QStandardItemModel*>(he1->model());
+void MainWindow::setHeaderTexts(const QString& s0, const QString& s1, const QString& s2) {
+  auto* model = static_cast<QStandardItemModel*>(previewHeader->model());
   const QString texts[] = {s0, s1, s2};
   for (int i = 0; i < 3; ++i) {
     model->setHeaderData(i, Qt::Horizontal, texts[i]);
-    if (i < 2) he1->resizeSection(i, he1->fontMetrics().horizontalAdvance(texts[i]) + 8);
+    if (i < 2) previewHeader->resizeSection(i, previewHeader->fontMetrics().horizontalAdvance(texts[i]) + 8);
   }
 }
 
-int TForm1::preset() const { return rgButtons->checkedId(); }
+int MainWindow::preset() const { return presetButtons->checkedId(); }
 
-void TForm1::setPreset(int index) {
-  if (QAbstractButton* button = rgButtons->button(index)) button->setChecked(true);
+void MainWindow::setPreset(int index) {
+  if (QAbstractButton* button = presetButtons->button(index)) button->setChecked(true);
 }
 
-Rgb TForm1::textColour() const {
-  const int index = Color1->currentIndex();
+Rgb MainWindow::textColour() const {
+  const int index = textColourList->currentIndex();
   if (index <= 0 || index >= kColourCount) return customColour_;
   return kColourList[index].rgb;
 }
 
 // Each field is converted only when its stage will read it, as the stages
 // themselves would.
-EditSettings TForm1::sizeSettings() const {
+EditSettings MainWindow::sizeSettings() const {
   EditSettings s;
   s.preset = preset();
-  if (s.preset == 4) s.customWidth = FieldValue(e1);
-  if (s.preset == 5) s.customHeight = FieldValue(e3);
+  if (s.preset == 4) s.customWidth = FieldValue(customWidthField);
+  if (s.preset == 5) s.customHeight = FieldValue(customHeightField);
   return s;
 }
 
-EditSettings TForm1::readSettings() const {
+EditSettings MainWindow::readSettings() const {
   EditSettings s = sizeSettings();
-  s.quality = Tb1->value();
+  s.quality = qualitySlider->value();
   if (limitCheck->isChecked()) s.maxKilobytes = limitKilobytes_;
-  s.text = Edit1->text().toStdString();
+  s.text = textField->text().toStdString();
   s.textColour = textColour();
-  s.textPlacement = cb->currentIndex();
-  s.textTransparency = vesit->value();
+  s.textPlacement = textPlacementList->currentIndex();
+  s.textTransparency = textTransparencySlider->value();
   if (!s.text.empty()) {
-    s.textSize = FieldValue(Edit2);
-    s.textX = FieldValue(Edit3);
-    s.textY = FieldValue(Edit4);
+    s.textSize = FieldValue(textSizeField);
+    s.textX = FieldValue(textXField);
+    s.textY = FieldValue(textYField);
   }
-  s.logoPath = Edit9->text().toStdString();
-  s.logoPlacement = cb2->findText(cb2->currentText(), Qt::MatchExactly);
-  s.logoTransparency = tb2->value();
+  s.logoPath = logoPathField->text().toStdString();
+  s.logoPlacement = logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly);
+  s.logoTransparency = logoTransparencySlider->value();
   if (LogoFileExists(s.logoPath)) {
-    s.logoX = FieldValue(Edit11);
-    s.logoY = FieldValue(Edit12);
+    s.logoX = FieldValue(logoXField);
+    s.logoY = FieldValue(logoYField);
   }
-  s.brightness = FieldValue(Edit6);
-  s.contrast = FieldValue(Edit7);
-  s.lightness = FieldValue(Edit8);
+  s.brightness = FieldValue(brightnessField);
+  s.contrast = FieldValue(contrastField);
+  s.lightness = FieldValue(lightnessField);
   return s;
 }
 

@@ -15,6 +15,9 @@
 #include "imaging/colour.h"
 #include "output/settings_file.h"
 #include "pipeline/edit_settings.h"
+#include "pipeline/loader.h"
+#include "pipeline/placement.h"
+#include "pipeline/renderer.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -36,8 +39,8 @@ class QTreeWidget;
 namespace mitoitin {
 
 class Dialogs;
-class TForm2;
-class TForm3;
+class HelpWindow;
+class FullViewWindow;
 
 // How the status bar looks after a status change: Finished after a save,
 // Sent after an upload, DoesNotFit when quality 0 is over the size limit.
@@ -45,45 +48,49 @@ enum class StatusLook { Plain, Refused, Finished, Sent, DoesNotFit };
 
 // The main window: folder browser, picture list, preview and the five pages of
 // edit settings. Every stage reads the controls at the moment it runs.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // `fullView` may be null (no full-size view window).
-  TForm1(Dialogs& dialogs, TForm3* fullView = nullptr, QWidget* parent = nullptr);
-  ~TForm1() override;
+  // The settings are read from `programFolder` (SettingsFolder of it; empty:
+  // the executable's folder) before the constructor returns.
+  MainWindow(Dialogs& dialogs, FullViewWindow* fullView = nullptr,
+             const QString& programFolder = QString(), QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Pipeline stages and handlers that menu commands and tests also run.
-  void aloita();
-  void klik();
+  // Lists `folder`'s pictures as a double click in the folder tree does.
+  void openFolder(const QString& folder);
+  void onPictureClicked();
   // False when the file is gone and nothing was loaded.
-  bool valitsekuva(const QString& listName);
-  void pakkaa();
-  void change();
+  bool loadPicture(const QString& listName);
+  void renderShownPicture();
+  void onFolderChosen();
 
-  // Saving, the target folder and the name prefix. talleta is true when the
+  // Saving, the target folder and the name prefix. saveResultAs is true when the
   // file was written.
-  bool talleta(const QString& listName);
-  void Tallennakuva();
-  void valitsekansio();
-  void viesti();
-  void tkuvannimiClick();
+  bool saveResultAs(const QString& listName);
+  void saveShownPicture();
+  void chooseTargetFolder();
+  void explainTargetFolder();
+  void askNamePrefix();
 
   // Menu commands.
-  void Muutahakemistonkaikkikuvat1Click();
-  void tallennaasetClick();
-  void palautaaseClick();
-  void pikakuvakeClick();
-  void kuvapalvelinClick();
+  void convertFolder();
+  void saveSettings();
+  void resetSettings();
+  void makeDesktopShortcut();
+  void askHostAddress();
   void kuvapalvelinvalintaClick();
-  void ohjeClick();
-  void About1Click();
+  void showHelp();
+  void showAbout();
 
   // Sends the result to the image host and puts its link on the clipboard.
-  void Laheta();
+  void uploadResult();
 
   // The help window, named after the image host; may stay unset.
-  void setHelpWindow(TForm2* help);
+  void setHelpWindow(HelpWindow* help);
   // Where the settings file and the image host's address are kept:
   // SettingsFolder of this folder (by default the executable's).
   void setExecutableFolder(const QString& folder) { executableFolder_ = folder; }
@@ -104,81 +111,81 @@ class TForm1 : public QMainWindow {
   bool hasWorkingBitmap() const { return working_.has_value(); }
   const Bitmap* workingBitmap() const { return working_ ? &*working_ : nullptr; }
 
-  QString currentFolder;
+  // The listed folder, ending in "/" once listed.
+  const QString& currentFolder() const { return currentFolder_; }
   QString namePrefix;
   bool pictureLoaded = false;
-  bool inPictureLoad = false;
   double aspectRatio = 0;
   int logoSourceWidth = 0;
   int logoSourceHeight = 0;
   int previousPage = 0;
 
   // Menus that the commands of other parts fill.
-  QMenu* menuTiedosto = nullptr;
-  QMenu* menuToiminnot = nullptr;
-  QMenu* menuAsetukset = nullptr;
-  QMenu* menuTiedot = nullptr;
+  QMenu* fileMenu = nullptr;
+  QMenu* actionsMenu = nullptr;
+  QMenu* settingsMenu = nullptr;
+  QMenu* infoMenu = nullptr;
 
   // Left half and preview.
-  QLabel* l1 = nullptr;
-  QTreeView* sw = nullptr;
+  QLabel* folderLabel = nullptr;
+  QTreeView* folderTree = nullptr;
   QFileSystemModel* folderModel = nullptr;
-  QTreeWidget* tw = nullptr;
-  QHeaderView* he1 = nullptr;
-  QLabel* image1 = nullptr;
-  QTabWidget* tnb = nullptr;
-  QLabel* sb1 = nullptr;
+  QTreeWidget* pictureList = nullptr;
+  QHeaderView* previewHeader = nullptr;
+  QLabel* preview = nullptr;
+  QTabWidget* pages = nullptr;
+  QLabel* statusLabel = nullptr;
 
   // "Päävalikko"
-  QPushButton* Button1 = nullptr;
-  QCheckBox* cb1 = nullptr;
-  QLabel* Label7 = nullptr;
-  QPushButton* Button2 = nullptr;
-  QLineEdit* e2 = nullptr;
-  QPushButton* Button4 = nullptr;
-  QLabel* Label1 = nullptr;
-  QGroupBox* rg = nullptr;
-  QButtonGroup* rgButtons = nullptr;
-  QLineEdit* e1 = nullptr;
-  QLineEdit* e3 = nullptr;
+  QPushButton* saveButton = nullptr;
+  QCheckBox* targetFolderCheck = nullptr;
+  QLabel* targetFolderCaption = nullptr;
+  QPushButton* browseButton = nullptr;
+  QLineEdit* targetFolderField = nullptr;
+  QPushButton* uploadButton = nullptr;
+  QLabel* uploadLabel = nullptr;
+  QGroupBox* presetGroup = nullptr;
+  QButtonGroup* presetButtons = nullptr;
+  QLineEdit* customWidthField = nullptr;
+  QLineEdit* customHeightField = nullptr;
 
   // "Pakkaus"
-  QSlider* Tb1 = nullptr;
-  QLineEdit* ed1 = nullptr;
-  QCheckBox* cb3 = nullptr;
-  QLineEdit* Edit5 = nullptr;
+  QSlider* qualitySlider = nullptr;
+  QLineEdit* qualityField = nullptr;
+  QCheckBox* fullSizeCheck = nullptr;
+  QLineEdit* sizeField = nullptr;
   QCheckBox* limitCheck = nullptr;  // "Enintään": each render picks the quality
   QLineEdit* limitField = nullptr;  // the limit in kt
 
   // "Värit"
-  QSlider* tkirkkaus = nullptr;
-  QSlider* tkontrasti = nullptr;
-  QSlider* tvaloisuus = nullptr;
-  QLineEdit* Edit6 = nullptr;
-  QLineEdit* Edit7 = nullptr;
-  QLineEdit* Edit8 = nullptr;
+  QSlider* brightnessSlider = nullptr;
+  QSlider* contrastSlider = nullptr;
+  QSlider* lightnessSlider = nullptr;
+  QLineEdit* brightnessField = nullptr;
+  QLineEdit* contrastField = nullptr;
+  QLineEdit* lightnessField = nullptr;
 
   // "Tekstin lisäys"
-  QLabel* apu = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QComboBox* Color1 = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QLineEdit* Edit4 = nullptr;
-  QComboBox* cb = nullptr;
-  QSlider* vesit = nullptr;
+  QLabel* textMeasure = nullptr;
+  QLineEdit* textField = nullptr;
+  QLineEdit* textSizeField = nullptr;
+  QComboBox* textColourList = nullptr;
+  QLineEdit* textXField = nullptr;
+  QLineEdit* textYField = nullptr;
+  QComboBox* textPlacementList = nullptr;
+  QSlider* textTransparencySlider = nullptr;
 
   // "Kuvan lisäys (logo)"
-  QPushButton* Button3 = nullptr;
-  QLineEdit* Edit9 = nullptr;
-  QPushButton* BitBtn1 = nullptr;
-  QLineEdit* Edit10 = nullptr;
-  QLineEdit* Edit11 = nullptr;
-  QLineEdit* Edit12 = nullptr;
-  QComboBox* cb2 = nullptr;
-  QSlider* tb2 = nullptr;
+  QPushButton* logoBrowseButton = nullptr;
+  QLineEdit* logoPathField = nullptr;
+  QPushButton* logoClearButton = nullptr;
+  QLineEdit* logoWidthField = nullptr;
+  QLineEdit* logoXField = nullptr;
+  QLineEdit* logoYField = nullptr;
+  QComboBox* logoPlacementList = nullptr;
+  QSlider* logoTransparencySlider = nullptr;
 
-  // Size preset, set as a user click would (fires vaihda when it changes).
+  // Size preset, set as a user click would (fires onPresetChosen when it changes).
   void setPreset(int index);
   int preset() const;
   // The text colour shown in Color1; entry 0 is the custom colour.
@@ -186,32 +193,32 @@ class TForm1 : public QMainWindow {
   void setCustomColour(Rgb colour) { customColour_ = colour; }
 
   // Handlers of the size, quality, colour and page controls.
-  void vaihda();
-  void tarkista();
-  void tbmuutos();
-  void ruutu();
-  void varit();
-  void kitest();
-  void kotest();
-  void vatest();
-  void tnbChanging();
-  void tnbChange(int page);
+  void onPresetChosen();
+  void onCustomSizeEdited();
+  void showQuality();
+  void onFullSizeToggled();
+  void showColourValues();
+  void onBrightnessEdited();
+  void onContrastEdited();
+  void onLightnessEdited();
+  void onPageLeaving();
+  void onPageChosen(int page);
 
   // Size limit handlers: the check box, leaving the field or Enter in it.
   void limitToggled(bool on);
   void limitFieldDone();
 
   // Text watermark and logo handlers.
-  void katso();
-  void Paikanvaihto();
-  void Color1Change(int index);
-  void Avaakuva();
-  void Avaaskuva(const QString& path);
-  void tleveys();
-  void tposx();
-  void tposy();
-  void tyhjaa();
-  void Paikanvaihto2();
+  void onTextFieldEdited();
+  void onTextPlacementChosen();
+  void onTextColourChosen(int index);
+  void chooseLogo();
+  void openLogo(const QString& path);
+  void onLogoWidthEdited();
+  void onLogoXEdited();
+  void onLogoYEdited();
+  void clearLogo();
+  void onLogoPlacementChosen();
 
   // The controls' values as the settings file keeps them, and back.
   StoredSettings storedSettings() const;
@@ -228,7 +235,7 @@ class TForm1 : public QMainWindow {
   // command ends.
   class BusyScope {
    public:
-    explicit BusyScope(TForm1* window) : window_(window) {
+    explicit BusyScope(MainWindow* window) : window_(window) {
       window->busy_ = true;
       window->closing_ = false;
     }
@@ -239,9 +246,10 @@ class TForm1 : public QMainWindow {
     BusyScope& operator=(const BusyScope&) = delete;
 
    private:
-    QPointer<TForm1> window_;
+    QPointer<MainWindow> window_;
   };
 
+  void listFolder();
   void buildMenus();
   void buildCommandMenus();
   void setUploadLabel(const QString& text, const QColor& colour);
@@ -263,25 +271,32 @@ class TForm1 : public QMainWindow {
   void resetSizeLimit();
   void buildFolderBrowser();
   void connectHandlers();
-  void alusta();
+  void startUp();
   void loadStoredSettings();
-  void keskita();
+  void centrePreview();
   void placeAnchored();
-  void showPreview(const Bitmap& shown);
+  // The core's steps shown: the loaded picture, the placed overlay fields, the
+  // render.
+  void showLoading();
+  void showLoaded(LoadedPicture loaded, const QString& listName);
+  void placeOverlays();
+  void showTextFields(const TextFields& fields);
+  void showResult(RenderResult result);
   void setHeaderTexts(const QString& s0, const QString& s1, const QString& s2);
-  void showFullView(const Bitmap& picture);
   void colourField(QLineEdit* field, QSlider* bar);
   void rescaleLogo();
-  void FormMouseUp(Qt::MouseButton button);
+  bool confirmOverwrite(const std::string& existing);
+  void onSliderReleased(Qt::MouseButton button);
   // Where the file dialogs open: the shown picture's folder, else the home
   // folder (the program's own folder is no place for pictures).
   QString shownPictureFolder() const;
   bool runFieldHandler(QObject* field);
 
   Dialogs& dialogs_;
-  TForm3* fullView_;
-  TForm2* help_ = nullptr;
+  FullViewWindow* fullView_;
+  HelpWindow* help_ = nullptr;
   QString executableFolder_;
+  QString currentFolder_;
   std::chrono::milliseconds uploadLimit_ = std::chrono::seconds(30);
   // The list name of the picture in the working bitmap.
   QString loadedName_;
@@ -291,8 +306,8 @@ class TForm1 : public QMainWindow {
   // Set when the window closes; a running command stops at its next check.
   bool closing_ = false;
   std::optional<Bitmap> working_;
-  Bitmap image1o_;
-  Bitmap kuvamuokattu_;
+  Bitmap previewBitmap_;
+  Bitmap adjusted_;
   std::vector<std::uint8_t> resultJpeg_;
   std::optional<Bitmap> logoOriginal_;
   std::optional<Bitmap> logoScaled_;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "output/conversion_plan.h"
+#include "output/folder_conversion.h"
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/settings_file.h"
@@ -31,60 +33,67 @@ namespace {
 const char kSaveFailed[] = "Kuvan tallennus epäonnistui!";
 
 // The fixed first line, then the reason the save gave.
-QString SaveFailureText(const SaveError& error) {
+QString SaveFailureText(const std::string& message) {
   const QString head = QString::fromUtf8(kSaveFailed);
-  QString reason = QString::fromStdString(error.what());
+  QString reason = QString::fromStdString(message);
   if (reason.startsWith(head + " (") && reason.endsWith(')')) {
     reason = reason.mid(head.size() + 2).chopped(1);
   }
   return head + '\n' + reason;
 }
 
+// Ends a folder conversion from its callbacks when the window closes.
+struct RunEnded {};
+
 }  // namespace
 
-void TForm1::buildCommandMenus() {
+void MainWindow::buildCommandMenus() {
   const auto add = [this](QMenu* menu, const char* name, const QString& caption,
-                          void (TForm1::*handler)()) {
+                          void (MainWindow::*handler)()) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
   };
-  add(menuToiminnot, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
-      &TForm1::Muutahakemistonkaikkikuvat1Click);
-  add(menuAsetukset, "tallennaaset", "Tallenna asetukset", &TForm1::tallennaasetClick);
-  menuAsetukset->addSeparator();
-  add(menuAsetukset, "palautaase", "Palauta oletusasetukset", &TForm1::palautaaseClick);
-  add(menuAsetukset, "pikakuvake", "Luo pikakuvake työpöydälle", &TForm1::pikakuvakeClick);
-  add(menuAsetukset, "tkuvannimi", "Tallennettavan kuvan nimi", &TForm1::tkuvannimiClick);
-  add(menuAsetukset, "kuvapalvelin", "Kuvapalvelimen osoite...", &TForm1::kuvapalvelinClick);
-  add(menuAsetukset, "kuvapalvelinvalinta", "Kuvapalvelin...", &TForm1::kuvapalvelinvalintaClick);
-  add(menuTiedot, "ohje", "Käyttöohje", &TForm1::ohjeClick);
-  add(menuTiedot, "About1", "About", &TForm1::About1Click);
+  add(actionsMenu, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
+      &MainWindow::convertFolder);
+  add(settingsMenu, "tallennaaset", "Tallenna asetukset", &MainWindow::saveSettings);
+  settingsMenu->addSeparator();
+  add(settingsMenu, "palautaase", "Palauta oletusasetukset", &MainWindow::resetSettings);
+  add(settingsMenu, "pikakuvake", "Luo pikakuvake työpöydälle", &MainWindow::makeDesktopShortcut);
+  add(settingsMenu, "tkuvannimi", "Tallennettavan kuvan nimi", &MainWindow::askNamePrefix);
+  add(settingsMenu, "kuvapalvelin", "Kuvapalvelimen osoite...", &MainWindow::askHostAddress);
+  add(settingsMenu, "kuvapalvelinvalinta", "Kuvapalvelin...", &MainWindow::kuvapalvelinvalintaClick);
+  add(infoMenu, "ohje", "Käyttöohje", &MainWindow::showHelp);
+  add(infoMenu, "About1", "About", &MainWindow::showAbout);
 }
 
 // The helper windows close with the main window, so that closing it ends the
 // program.
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
   if (fullView_ != nullptr) fullView_->hide();
   if (help_ != nullptr) help_->hide();
   QMainWindow::closeEvent(event);
 }
 
-bool TForm1::talleta(const QString& listName) {
+bool MainWindow::confirmOverwrite(const std::string& existing) {
+  const QString question =
+      QString("Tiedosto on jo olemassa, korvataanko %1").arg(QString::fromStdString(existing));
+  return dialogs_.confirm(this, question) == BoxAnswer::Yes;
+}
+
+bool MainWindow::saveResultAs(const QString& listName) {
   const std::string path =
-      OutputPath(currentFolder.toStdString(), listName.toStdString(), namePrefix.toStdString(),
-                 cb1->isChecked(), e2->text().toStdString());
+      OutputPath(currentFolder_.toStdString(), listName.toStdString(), namePrefix.toStdString(),
+                 targetFolderCheck->isChecked(), targetFolderField->text().toStdString());
   const auto mayOverwrite = [this](const std::string& existing) {
-    const QString question =
-        QString("Tiedosto on jo olemassa, korvataanko %1").arg(QString::fromStdString(existing));
-    return dialogs_.confirm(this, question) == BoxAnswer::Yes;
+    return confirmOverwrite(existing);
   };
   try {
     if (SaveJpeg(resultJpeg_, path, mayOverwrite) == SaveOutcome::kSkipped) return false;
   } catch (const SaveError& error) {
-    dialogs_.inform(this, SaveFailureText(error));
+    dialogs_.inform(this, SaveFailureText(error.what()));
     return false;
   }
   setStatus("Kuva tallennettu nimellä: " + QString::fromStdString(path), StatusLook::Finished);
@@ -94,13 +103,13 @@ bool TForm1::talleta(const QString& listName) {
 // The file is named after the picture that is shown. That is the selected
 // entry, except after a folder conversion, or when the entry clicked last
 // could not be loaded: then the shown picture keeps its own name.
-void TForm1::Tallennakuva() {
+void MainWindow::saveShownPicture() {
   if (busy_ || loadedName_.isEmpty()) return;
-  pakkaa();
-  talleta(loadedName_);
+  renderShownPicture();
+  saveResultAs(loadedName_);
 }
 
-void TForm1::valitsekansio() {
+void MainWindow::chooseTargetFolder() {
   if (busy_) return;
   const std::optional<QString> chosen =
       dialogs_.chooseFolder(this, "Valitse kansio", shownPictureFolder());
@@ -108,14 +117,14 @@ void TForm1::valitsekansio() {
   QString folder = *chosen;
   folder.replace('\\', '/');
   if (!folder.endsWith('/')) folder += '/';
-  e2->setText(folder);
-  cb1->setEnabled(true);
-  cb1->setChecked(true);
+  targetFolderField->setText(folder);
+  targetFolderCheck->setEnabled(true);
+  targetFolderCheck->setChecked(true);
 }
 
-void TForm1::viesti() { dialogs_.inform(this, "Käytä \"selaa..\" nappia muuttaaksesi polkua."); }
+void MainWindow::explainTargetFolder() { dialogs_.inform(this, "Käytä \"selaa..\" nappia muuttaaksesi polkua."); }
 
-void TForm1::tkuvannimiClick() {
+void MainWindow::askNamePrefix() {
   if (busy_) return;
   for (;;) {
     namePrefix =
@@ -129,91 +138,122 @@ void TForm1::tkuvannimiClick() {
   }
 }
 
-// Each picture goes through the loader, the renderer and the save as by hand,
-// in the order the core plans for any run: no picture replaced before it has
-// been read, one picture per output name. Events are let through after each
-// one; closing the window ends the run there, between two complete saves.
-void TForm1::Muutahakemistonkaikkikuvat1Click() {
+// The core converts the list in the order it plans for any run: no picture
+// replaced before it has been read, one picture per output name; the window
+// shows each picture as it is rendered and answers the questions. Events are
+// let through after each save; closing the window ends the run there, between
+// two complete saves.
+void MainWindow::convertFolder() {
   if (busy_) return;
-  if (tw->topLevelItemCount() == 0) {
+  if (pictureList->topLevelItemCount() == 0) {
     dialogs_.inform(this, "Valitussa hakemistossa ei ole kuvia!");
     return;
   }
-  if (!cb1->isChecked()) {
+  if (!targetFolderCheck->isChecked()) {
     dialogs_.inform(this, "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)");
     return;
   }
-  QStringList names;
-  std::vector<std::string> paths;
-  const QString folder = currentFolder.endsWith('/') ? currentFolder : currentFolder + '/';
-  for (int i = 0; i < tw->topLevelItemCount(); ++i) {
-    names << tw->topLevelItem(i)->text(0);
-    paths.push_back((folder + names.back()).toStdString());
+  ConversionRequest request;
+  const QString folder = currentFolder_.endsWith('/') ? currentFolder_ : currentFolder_ + '/';
+  for (int i = 0; i < pictureList->topLevelItemCount(); ++i) {
+    request.pictures.push_back((folder + pictureList->topLevelItem(i)->text(0)).toStdString());
   }
-  const std::vector<PlannedPicture> plan = PlanConversion(
-      paths, NamingSettings{namePrefix.toStdString(), cb1->isChecked(), e2->text().toStdString()});
+  request.settings = readSettings();
+  request.naming =
+      NamingSettings{namePrefix.toStdString(), targetFolderCheck->isChecked(), targetFolderField->text().toStdString()};
+  request.logoScaled = logoScaled_ ? &*logoScaled_ : nullptr;
+  request.onError = ErrorPolicy::kStopAtFirst;
 
-  const QPointer<TForm1> alive(this);
+  const QPointer<MainWindow> alive(this);
   const BusyScope busy(this);
+  const auto name = [](const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName();
+  };
   bool lastSaved = false;
-  for (std::size_t step = 0; step < plan.size(); ++step) {
-    const QString& name = names[static_cast<qsizetype>(plan[step].index)];
-    const QString progress =
-        QString("Muunnetaan %1/%2: %3").arg(step + 1).arg(names.size()).arg(name);
-    setStatus(progress, StatusLook::Plain);
-    sb1->repaint();
-    lastSaved = false;
-    if (const std::optional<std::size_t> first = plan[step].sameNameAs) {
-      dialogs_.inform(this, QString::fromStdString(
-                                SameNameText(names[static_cast<qsizetype>(*first)].toStdString())));
-      if (!alive || closing_) return;
-      continue;
+  ConversionCallbacks callbacks;
+  callbacks.progress = [&](std::size_t step, std::size_t count, const std::string& source) {
+    setStatus(QString("Muunnetaan %1/%2: %3").arg(step + 1).arg(count).arg(name(source)),
+              StatusLook::Plain);
+    statusLabel->repaint();
+  };
+  callbacks.rendered = [&](const PictureReport& report) {
+    if (!working_) working_.emplace();
+    showLoaded(report.picture->loaded, name(report.source));
+    placeOverlays();
+    showResult(report.picture->result);
+  };
+  callbacks.mayOverwrite = [&](const std::string& existing) {
+    return confirmOverwrite(existing);
+  };
+  callbacks.report = [&](const PictureReport& report) {
+    lastSaved = report.outcome == PictureOutcome::kConverted;
+    if (report.sameNameAs) {
+      const std::string first = name(*report.sameNameAs).toStdString();
+      dialogs_.inform(this, QString::fromStdString(SameNameText(first)));
+      if (!alive || closing_) throw RunEnded();
+      return;
     }
-    // A file gone since the listing has nothing to save; the shown picture
-    // is another one.
-    bool loaded = false;
-    try {
-      loaded = valitsekuva(name);
-    } catch (...) {
+    if (report.picture == nullptr) {
+      // Gone since the listing: nothing to save, the shown picture stays.
+      if (report.outcome == PictureOutcome::kSkipped) return;
+      showLoading();
       // The run ends here; the loader's "Odota.." would stay for good.
       setStatus("Valmis..", StatusLook::Plain);
-      throw;
+      throw Error(report.error);
     }
-    if (!loaded) continue;
-    setStatus(progress, StatusLook::Plain);
-    pakkaa();
-    lastSaved = talleta(name);
+    if (report.outcome == PictureOutcome::kConverted) {
+      setStatus("Kuva tallennettu nimellä: " + QString::fromStdString(report.outputPath),
+                StatusLook::Finished);
+    } else if (report.outcome == PictureOutcome::kFailed) {
+      dialogs_.inform(this, SaveFailureText(report.error));
+    }
     QCoreApplication::processEvents();
-    if (!alive || closing_) return;
+    if (!alive || closing_) throw RunEnded();
+  };
+  try {
+    ConvertPictures(request, callbacks);
+  } catch (const RunEnded&) {
+    return;
   }
   if (!lastSaved) setStatus("Valmis..", StatusLook::Plain);
 }
 
-void TForm1::tallennaasetClick() {
+void MainWindow::saveSettings() {
   if (busy_) return;
   SaveSettingsFile(SettingsFilePath(executableFolder_.toStdString()), storedSettings());
   dialogs_.inform(this, "Asetukset tallennettu!");
 }
 
-void TForm1::palautaaseClick() {
+void MainWindow::resetSettings() {
   if (busy_) return;
-  StoredSettings defaults;
-  defaults.quality = kDefaultQuality;
-  defaults.textPlacement = kResetTextPlacement;
-  // The choice of target folder is forgotten, its switch left as it is.
-  defaults.useTargetFolder = cb1->isChecked();
-  applyStoredSettings(defaults);
-  tkirkkaus->setValue(0);
-  tkontrasti->setValue(0);
-  tvaloisuus->setValue(0);
+  targetFolderField->clear();
+  targetFolderCheck->setEnabled(false);
+  customWidthField->setText(QString::number(kDefaultCustomSide));
+  customHeightField->setText(QString::number(kDefaultCustomSide));
+  setPreset(kDefaultPreset);
+  qualitySlider->setValue(kDefaultQuality);
+  fullSizeCheck->setChecked(false);
+  namePrefix = kDefaultNamePrefix;
+  textField->clear();
+  textSizeField->setText(QString::number(kDefaultTextSize));
+  textColourList->setCurrentIndex(kDefaultTextColourIndex);
+  textPlacementList->setCurrentIndex(kResetTextPlacement);
+  textTransparencySlider->setValue(kDefaultTextTransparency);
+  logoPathField->clear();
+  logoWidthField->setText(QString::number(kDefaultLogoWidth));
+  logoTransparencySlider->setValue(kDefaultLogoTransparency);
+  logoPlacementList->setCurrentIndex(kDefaultPlacement);
+  brightnessSlider->setValue(0);
+  contrastSlider->setValue(0);
+  lightnessSlider->setValue(0);
   resetSizeLimit();
   // Sliders already at 0 fire nothing, but their fields may hold typed values.
-  varit();
-  sw->setFocus();
+  showColourValues();
+  folderTree->setFocus();
   dialogs_.inform(this, "Asetukset palautettu!");
 }
 
-void TForm1::pikakuvakeClick() {
+void MainWindow::makeDesktopShortcut() {
   if (busy_) return;
   CreateDesktopShortcut();
   dialogs_.inform(this, "Pikakuvake luotu!");
@@ -221,7 +261,7 @@ void TForm1::pikakuvakeClick() {
 
 // An address that is not valid is explained and asked again with what was
 // typed; "Peruuta" keeps the stored one, an empty address removes it.
-void TForm1::kuvapalvelinClick() {
+void MainWindow::askHostAddress() {
   if (busy_) return;
   const std::string folder = settingsFolder();
   QString text = QString::fromStdString(ReadHostAddress(folder));
@@ -248,17 +288,17 @@ void TForm1::kuvapalvelinClick() {
   }
 }
 
-void TForm1::setHelpWindow(TForm2* help) {
+void MainWindow::setHelpWindow(HelpWindow* help) {
   help_ = help;
   guarded([this] {
     help_->setSiteName(QString::fromStdString(HostAddressSite(ReadHostAddress(settingsFolder()))));
   });
 }
 
-void TForm1::ohjeClick() {
+void MainWindow::showHelp() {
   if (help_ != nullptr && !help_->isVisible()) help_->show();
 }
 
-void TForm1::About1Click() { dialogs_.inform(this, AboutText()); }
+void MainWindow::showAbout() { dialogs_.inform(this, AboutText()); }
 
 }  // namespace mitoitin

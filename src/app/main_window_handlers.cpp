@@ -16,29 +16,16 @@
 
 #include "app/full_view_window.h"
 #include "app/main_window.h"
-#include "base/integer_text.h"
-#include "pipeline/defaults.h"
+#include "pipeline/field_rules.h"
 
 namespace mitoitin {
 
 namespace {
 
-constexpr int kColourLimit = kMaxColourAdjustment;
-
-// A custom size that is not a whole number becomes "500", one out of range the
-// nearer limit.
 void ClampSizeField(QLineEdit* field) {
-  const std::optional<int> value = TryStrToInt(field->text().toStdString());
-  if (!value) {
-    field->setText(QString::number(kDefaultCustomSide));
-  } else if (*value < kMinCustomSide) {
-    field->setText(QString::number(kMinCustomSide));
-  } else if (*value > kMaxCustomSide) {
-    field->setText(QString::number(kMaxCustomSide));
-  }
+  const QString shown = QString::fromStdString(ClampCustomSize(field->text().toStdString()));
+  if (shown != field->text()) field->setText(shown);
 }
-
-int Loose(const QLineEdit* field) { return ParseIntLoose(field->text().toStdString()); }
 
 bool IsEnter(const QEvent* event) {
   const int key = static_cast<const QKeyEvent*>(event)->key();
@@ -60,47 +47,47 @@ bool LeavesField(const QEvent* event) {
 
 }  // namespace
 
-void TForm1::connectHandlers() {
-  connect(rgButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (checked) guarded([this] { vaihda(); });
+void MainWindow::connectHandlers() {
+  connect(presetButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) guarded([this] { onPresetChosen(); });
   });
-  connect(Tb1, &QSlider::valueChanged, this, [this] { tbmuutos(); });
-  for (QSlider* bar : {tkirkkaus, tkontrasti, tvaloisuus}) {
-    connect(bar, &QSlider::valueChanged, this, [this] { varit(); });
+  connect(qualitySlider, &QSlider::valueChanged, this, [this] { showQuality(); });
+  for (QSlider* bar : {brightnessSlider, contrastSlider, lightnessSlider}) {
+    connect(bar, &QSlider::valueChanged, this, [this] { showColourValues(); });
   }
-  connect(cb3, &QCheckBox::toggled, this, [this] { ruutu(); });
-  connect(tnb, &QTabWidget::currentChanged, this, [this](int page) {
-    tnbChanging();
-    tnbChange(page);
-    currentPage_ = tnb->currentIndex();
+  connect(fullSizeCheck, &QCheckBox::toggled, this, [this] { onFullSizeToggled(); });
+  connect(pages, &QTabWidget::currentChanged, this, [this](int page) {
+    onPageLeaving();
+    onPageChosen(page);
+    currentPage_ = pages->currentIndex();
   });
-  connect(cb, &QComboBox::activated, this, [this] { guarded([this] { Paikanvaihto(); }); });
-  connect(Color1, &QComboBox::activated, this,
-          [this](int index) { guarded([this, index] { Color1Change(index); }); });
-  connect(cb2, &QComboBox::activated, this, [this] { guarded([this] { Paikanvaihto2(); }); });
-  connect(cb2->lineEdit(), &QLineEdit::textEdited, this,
-          [this] { guarded([this] { Paikanvaihto2(); }); });
-  connect(Button3, &QPushButton::clicked, this, [this] { guarded([this] { Avaakuva(); }); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { tyhjaa(); }); });
-  connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Tallennakuva(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { valitsekansio(); }); });
-  connect(Button4, &QPushButton::clicked, this, [this] { guarded([this] { Laheta(); }); });
-  e2->installEventFilter(this);
-  connect(sw, &QTreeView::doubleClicked, this, [this] { guarded([this] { change(); }); });
-  tw->viewport()->installEventFilter(this);
-  for (QLineEdit* field : {e1, e3, Edit6, Edit7, Edit8, Edit1, Edit2, Edit3, Edit4, Edit10,
-                           Edit11, Edit12}) {
+  connect(textPlacementList, &QComboBox::activated, this, [this] { guarded([this] { onTextPlacementChosen(); }); });
+  connect(textColourList, &QComboBox::activated, this,
+          [this](int index) { guarded([this, index] { onTextColourChosen(index); }); });
+  connect(logoPlacementList, &QComboBox::activated, this, [this] { guarded([this] { onLogoPlacementChosen(); }); });
+  connect(logoPlacementList->lineEdit(), &QLineEdit::textEdited, this,
+          [this] { guarded([this] { onLogoPlacementChosen(); }); });
+  connect(logoBrowseButton, &QPushButton::clicked, this, [this] { guarded([this] { chooseLogo(); }); });
+  connect(logoClearButton, &QPushButton::clicked, this, [this] { guarded([this] { clearLogo(); }); });
+  connect(saveButton, &QPushButton::clicked, this, [this] { guarded([this] { saveShownPicture(); }); });
+  connect(browseButton, &QPushButton::clicked, this, [this] { guarded([this] { chooseTargetFolder(); }); });
+  connect(uploadButton, &QPushButton::clicked, this, [this] { guarded([this] { uploadResult(); }); });
+  targetFolderField->installEventFilter(this);
+  connect(folderTree, &QTreeView::doubleClicked, this, [this] { guarded([this] { onFolderChosen(); }); });
+  pictureList->viewport()->installEventFilter(this);
+  for (QLineEdit* field : {customWidthField, customHeightField, brightnessField, contrastField, lightnessField, textField, textSizeField, textXField, textYField, logoWidthField,
+                           logoXField, logoYField}) {
     field->installEventFilter(this);
   }
   connectSizeLimit();
   if (fullView_ != nullptr) {
-    connect(fullView_, &TForm3::closed, this, [this] { cb3->setChecked(false); });
+    connect(fullView_, &FullViewWindow::closed, this, [this] { fullSizeCheck->setChecked(false); });
   }
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == tw->viewport() &&
+  if (watched == pictureList->viewport() &&
       (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
       static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
     // Only the left button picks a picture; another would select one
@@ -109,13 +96,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type == QEvent::MouseButtonRelease) {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-    if (watched == tw->viewport()) {
-      if (button == Qt::LeftButton) guarded([this] { klik(); });
+    if (watched == pictureList->viewport()) {
+      if (button == Qt::LeftButton) guarded([this] { onPictureClicked(); });
     } else if (std::find(trackBars_.begin(), trackBars_.end(), watched) != trackBars_.end()) {
-      FormMouseUp(button);
+      onSliderReleased(button);
     }
-  } else if (watched == e2 && type == QEvent::KeyPress) {
-    if (TypesCharacter(event)) viesti();
+  } else if (watched == targetFolderField && type == QEvent::KeyPress) {
+    if (TypesCharacter(event)) explainTargetFolder();
   } else if ((type == QEvent::FocusOut && LeavesField(event)) ||
              (type == QEvent::KeyPress && IsEnter(event))) {
     if (runFieldHandler(watched)) return false;
@@ -125,24 +112,24 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 // The handler of an edit field, for leaving it or pressing Enter in it; the
 // key itself goes on to the field.
-bool TForm1::runFieldHandler(QObject* field) {
+bool MainWindow::runFieldHandler(QObject* field) {
   std::function<void()> handler;
-  if (field == e1 || field == e3) {
-    handler = [this] { tarkista(); };
-  } else if (field == Edit6) {
-    handler = [this] { kitest(); };
-  } else if (field == Edit7) {
-    handler = [this] { kotest(); };
-  } else if (field == Edit8) {
-    handler = [this] { vatest(); };
-  } else if (field == Edit1 || field == Edit2 || field == Edit3 || field == Edit4) {
-    handler = [this] { katso(); };
-  } else if (field == Edit10) {
-    handler = [this] { tleveys(); };
-  } else if (field == Edit11) {
-    handler = [this] { tposx(); };
-  } else if (field == Edit12) {
-    handler = [this] { tposy(); };
+  if (field == customWidthField || field == customHeightField) {
+    handler = [this] { onCustomSizeEdited(); };
+  } else if (field == brightnessField) {
+    handler = [this] { onBrightnessEdited(); };
+  } else if (field == contrastField) {
+    handler = [this] { onContrastEdited(); };
+  } else if (field == lightnessField) {
+    handler = [this] { onLightnessEdited(); };
+  } else if (field == textField || field == textSizeField || field == textXField || field == textYField) {
+    handler = [this] { onTextFieldEdited(); };
+  } else if (field == logoWidthField) {
+    handler = [this] { onLogoWidthEdited(); };
+  } else if (field == logoXField) {
+    handler = [this] { onLogoXEdited(); };
+  } else if (field == logoYField) {
+    handler = [this] { onLogoYEdited(); };
   } else if (field == limitField) {
     handler = [this] { limitFieldDone(); };
   } else {
@@ -152,51 +139,49 @@ bool TForm1::runFieldHandler(QObject* field) {
   return true;
 }
 
-void TForm1::vaihda() {
-  Button1->setEnabled(false);
-  Button4->setEnabled(false);
-  klik();
+void MainWindow::onPresetChosen() {
+  saveButton->setEnabled(false);
+  uploadButton->setEnabled(false);
+  onPictureClicked();
 }
 
-void TForm1::tarkista() {
-  ClampSizeField(e1);
-  ClampSizeField(e3);
-  if (preset() > 3) klik();
+void MainWindow::onCustomSizeEdited() {
+  ClampSizeField(customWidthField);
+  ClampSizeField(customHeightField);
+  if (preset() > 3) onPictureClicked();
 }
 
-void TForm1::tbmuutos() { ed1->setText(QString::number(Tb1->value())); }
+void MainWindow::showQuality() { qualityField->setText(QString::number(qualitySlider->value())); }
 
-void TForm1::varit() {
-  Edit8->setText(QString::number(tvaloisuus->value()));
-  Edit6->setText(QString::number(tkirkkaus->value()));
-  Edit7->setText(QString::number(tkontrasti->value()));
+void MainWindow::showColourValues() {
+  lightnessField->setText(QString::number(lightnessSlider->value()));
+  brightnessField->setText(QString::number(brightnessSlider->value()));
+  contrastField->setText(QString::number(contrastSlider->value()));
 }
 
-void TForm1::colourField(QLineEdit* field, QSlider* bar) {
-  if (Loose(field) < -kColourLimit) field->setText(QString::number(-kColourLimit));
-  if (Loose(field) > kColourLimit) field->setText(QString::number(kColourLimit));
-  bar->setValue(Loose(field));
+void MainWindow::colourField(QLineEdit* field, QSlider* bar) {
+  bar->setValue(ClampColourAdjustment(field->text().toStdString()));
   field->setText(QString::number(bar->value()));
 }
 
-void TForm1::kitest() { colourField(Edit6, tkirkkaus); }
-void TForm1::kotest() { colourField(Edit7, tkontrasti); }
-void TForm1::vatest() { colourField(Edit8, tvaloisuus); }
+void MainWindow::onBrightnessEdited() { colourField(brightnessField, brightnessSlider); }
+void MainWindow::onContrastEdited() { colourField(contrastField, contrastSlider); }
+void MainWindow::onLightnessEdited() { colourField(lightnessField, lightnessSlider); }
 
 // Only a left-button release renders; keyboard moves take effect at the next
 // render.
-void TForm1::FormMouseUp(Qt::MouseButton button) {
+void MainWindow::onSliderReleased(Qt::MouseButton button) {
   if (button != Qt::LeftButton || !working_) return;
-  guarded([this] { pakkaa(); });
+  guarded([this] { renderShownPicture(); });
 }
 
-void TForm1::tnbChanging() { previousPage = currentPage_; }
+void MainWindow::onPageLeaving() { previousPage = currentPage_; }
 
-void TForm1::tnbChange(int page) {
+void MainWindow::onPageChosen(int page) {
   if (page >= 2 && !pictureLoaded) {
     setStatus("Valitse kuvatiedosto ensin..", StatusLook::Refused);
-    const QSignalBlocker quiet(tnb);
-    tnb->setCurrentIndex(previousPage);
+    const QSignalBlocker quiet(pages);
+    pages->setCurrentIndex(previousPage);
     return;
   }
   setStatus("Valmis..", StatusLook::Plain);

@@ -4,8 +4,9 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "base/integer_text.h"
 #include "imaging/picture_reader.h"
+#include "base/integer_text.h"
+#include "pipeline/picture_job.h"
 #include "pipeline/placement.h"
 
 namespace mitoitin {
@@ -20,34 +21,53 @@ void Show(QLineEdit* field, const std::string& text) {
 
 }  // namespace
 
+// Both overlays placed by their presets against the loaded picture.
+void MainWindow::placeOverlays() {
+  EditSettings s;
+  s.text = Std(textField);
+  s.textPlacement = textPlacementList->currentIndex();
+  s.logoPath = Std(logoPathField);
+  s.logoPlacement = logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly);
+  const OverlayFields placed =
+      PlaceOverlays({{Std(textSizeField), Std(textXField), Std(textYField)}, {Std(logoXField), Std(logoYField)}}, s,
+                    {working_->width(), working_->height()},
+                    logoScaled_ ? &*logoScaled_ : nullptr, OverlayChoices{});
+  Show(logoXField, placed.logo.x);
+  Show(logoYField, placed.logo.y);
+  showTextFields(placed.text);
+}
+
 // The measuring label carries the text and size of the last placement.
-void TForm1::katso() {
-  if (!pictureLoaded) return;
-  const TextFields fields = FitTextFields({Std(Edit2), Std(Edit3), Std(Edit4)}, Std(Edit1),
-                                  {working_->width(), working_->height()});
-  Show(Edit2, fields.size);
-  Show(Edit3, fields.x);
-  Show(Edit4, fields.y);
-  QFont font = apu->font();
+void MainWindow::showTextFields(const TextFields& fields) {
+  Show(textSizeField, fields.size);
+  Show(textXField, fields.x);
+  Show(textYField, fields.y);
+  QFont font = textMeasure->font();
   font.setPointSize(StrToInt(fields.size));
-  apu->setFont(font);
-  apu->setText(Edit1->text());
-  pakkaa();
+  textMeasure->setFont(font);
+  textMeasure->setText(textField->text());
+}
+
+void MainWindow::onTextFieldEdited() {
+  if (!pictureLoaded) return;
+  showTextFields(FitTextFields({Std(textSizeField), Std(textXField), Std(textYField)}, Std(textField),
+                       {working_->width(), working_->height()}));
+  renderShownPicture();
 }
 
 // Without a shown picture there is no size to place against; the next load
 // places the text again anyway.
-void TForm1::Paikanvaihto() {
+void MainWindow::onTextPlacementChosen() {
   if (!pictureLoaded) return;
-  const TextFields fields = mitoitin::PlaceTextByPreset({Std(Edit2), Std(Edit3), Std(Edit4)},
-                                                   Std(Edit1), cb->currentIndex(),
+  const TextFields fields = mitoitin::PlaceTextByPreset({Std(textSizeField), Std(textXField), Std(textYField)},
+                                                   Std(textField), textPlacementList->currentIndex(),
                                                    {working_->width(), working_->height()});
-  Show(Edit3, fields.x);
-  Show(Edit4, fields.y);
-  katso();
+  Show(textXField, fields.x);
+  Show(textYField, fields.y);
+  onTextFieldEdited();
 }
 
-void TForm1::Color1Change(int index) {
+void MainWindow::onTextColourChosen(int index) {
   if (index == 0) {
     const QColor initial(customColour_.r, customColour_.g, customColour_.b);
     if (const std::optional<QColor> chosen = dialogs_.chooseColour(this, initial)) {
@@ -56,67 +76,67 @@ void TForm1::Color1Change(int index) {
                        static_cast<std::uint8_t>(chosen->blue())};
     }
   }
-  katso();
+  onTextFieldEdited();
 }
 
-void TForm1::Avaakuva() {
-  const QString initial = Edit9->text().isEmpty() ? shownPictureFolder() : Edit9->text();
+void MainWindow::chooseLogo() {
+  const QString initial = logoPathField->text().isEmpty() ? shownPictureFolder() : logoPathField->text();
   if (const std::optional<QString> path = dialogs_.choosePicture(this, initial)) {
-    Avaaskuva(*path);
+    openLogo(*path);
   }
 }
 
 // Everything is read and scaled before anything changes, so a logo that
 // cannot be used leaves the previous one in place.
-void TForm1::Avaaskuva(const QString& path) {
+void MainWindow::openLogo(const QString& path) {
   Bitmap original = ReadPictureWithAlpha(path.toStdString());
-  Bitmap scaled = ScaleLogo(original, StrToInt(Std(Edit10)));
-  Edit9->setText(path);
+  Bitmap scaled = ScaleLogo(original, StrToInt(Std(logoWidthField)));
+  logoPathField->setText(path);
   logoSourceWidth = original.width();
   logoSourceHeight = original.height();
   logoOriginal_ = std::move(original);
   logoScaled_ = std::move(scaled);
-  pakkaa();
+  renderShownPicture();
 }
 
-void TForm1::rescaleLogo() {
-  if (logoOriginal_) logoScaled_ = ScaleLogo(*logoOriginal_, StrToInt(Std(Edit10)));
+void MainWindow::rescaleLogo() {
+  if (logoOriginal_) logoScaled_ = ScaleLogo(*logoOriginal_, StrToInt(Std(logoWidthField)));
 }
 
 // The width is limited by the picture, so without one there is nothing to do.
-void TForm1::tleveys() {
+void MainWindow::onLogoWidthEdited() {
   if (!working_ || working_->empty()) return;
-  Show(Edit10, ClampLogoWidth(Std(Edit10), {working_->width(), working_->height()}));
+  Show(logoWidthField, ClampLogoWidth(Std(logoWidthField), {working_->width(), working_->height()}));
   rescaleLogo();
-  Paikanvaihto2();
+  onLogoPlacementChosen();
 }
 
-void TForm1::tposx() {
-  Show(Edit11, ClampCoordinate(Std(Edit11), working_ ? working_->width() : 0));
-  pakkaa();
+void MainWindow::onLogoXEdited() {
+  Show(logoXField, ClampCoordinate(Std(logoXField), working_ ? working_->width() : 0));
+  renderShownPicture();
 }
 
-void TForm1::tposy() {
-  Show(Edit12, ClampCoordinate(Std(Edit12), working_ ? working_->height() : 0));
-  pakkaa();
+void MainWindow::onLogoYEdited() {
+  Show(logoYField, ClampCoordinate(Std(logoYField), working_ ? working_->height() : 0));
+  renderShownPicture();
 }
 
-void TForm1::tyhjaa() {
-  Edit9->clear();
-  pakkaa();
+void MainWindow::clearLogo() {
+  logoPathField->clear();
+  renderShownPicture();
 }
 
 // Presets need both the picture and the logo; until both exist the typed
 // position stands.
-void TForm1::Paikanvaihto2() {
+void MainWindow::onLogoPlacementChosen() {
   if (working_ && !working_->empty() && logoScaled_) {
     const LogoPosition position = mitoitin::PlaceLogoByPreset(
-        {Std(Edit11), Std(Edit12)}, cb2->findText(cb2->currentText(), Qt::MatchExactly),
+        {Std(logoXField), Std(logoYField)}, logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly),
         {working_->width(), working_->height()}, {logoScaled_->width(), logoScaled_->height()});
-    Show(Edit11, position.x);
-    Show(Edit12, position.y);
+    Show(logoXField, position.x);
+    Show(logoYField, position.y);
   }
-  if (!inPictureLoad) pakkaa();
+  renderShownPicture();
 }
 
 }  // namespace mitoitin

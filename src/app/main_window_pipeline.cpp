@@ -29,83 +29,77 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Clears a flag however the scope is left.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
 QString SizeText(int width, int height) { return QString("%1 x %2").arg(width).arg(height); }
 
 }  // namespace
 
-bool TForm1::valitsekuva(const QString& listName) {
-  const QString path = currentFolder + listName;
+// The click runs the core's steps one by one, so that the loaded picture is
+// shown and its fields placed before the render reads every control.
+bool MainWindow::loadPicture(const QString& listName) {
+  const QString path = currentFolder_ + listName;
   if (!QFileInfo(path).isFile()) return false;
 
-  image1->hide();
-  Size original;
   {
     BusyCursor busy;
-    he1->hide();
-    setStatus("Odota..", StatusLook::Plain);
-    sb1->repaint();
-    image1->clear();
+    showLoading();
     if (!working_) working_.emplace();
-
     LoadedPicture loaded = LoadPicture(path.toStdString(), sizeSettings());
-    *working_ = std::move(loaded.working);
-    original = loaded.original;
-    aspectRatio = loaded.aspectRatio;
-    loadedName_ = listName;
-
-    image1o_ = MakePreview(*working_, aspectRatio);
-    image1->resize(image1o_.width(), image1o_.height());
-    image1->setPixmap(QPixmap::fromImage(ToQImage(image1o_)));
-    keskita();
-    tbmuutos();
+    showLoaded(std::move(loaded), listName);
   }
-  if (fullView_ != nullptr) fullView_->showPicture(ToQImage(*working_));
-  Button1->setEnabled(true);
-  Button4->setEnabled(!uploading_);
-  setHeaderTexts("Alkuperäinen koko: " + SizeText(original.width, original.height),
-                 "Muutettu: " + SizeText(working_->width(), working_->height()),
-                 "Kuvassa: " + SizeText(image1->width(), image1->height()));
-  he1->show();
-  pictureLoaded = true;
-  image1->show();
   setStatus("Valmis..", StatusLook::Plain);
-
-  {
-    FlagScope placing(inPictureLoad);
-    if (LogoFileExists(Edit9->text().toStdString())) Paikanvaihto2();
-  }
-  Paikanvaihto();
+  placeOverlays();
+  renderShownPicture();
   return true;
 }
 
-void TForm1::pakkaa() {
+// A load that fails leaves the window so.
+void MainWindow::showLoading() {
+  preview->hide();
+  previewHeader->hide();
+  setStatus("Odota..", StatusLook::Plain);
+  statusLabel->repaint();
+  preview->clear();
+}
+
+void MainWindow::showLoaded(LoadedPicture loaded, const QString& listName) {
+  *working_ = std::move(loaded.working);
+  aspectRatio = loaded.aspectRatio;
+  loadedName_ = listName;
+  previewBitmap_ = MakePreview(*working_, aspectRatio);
+  preview->resize(previewBitmap_.width(), previewBitmap_.height());
+  preview->setPixmap(QPixmap::fromImage(ToQImage(previewBitmap_)));
+  centrePreview();
+  showQuality();
+  if (fullView_ != nullptr) fullView_->showPicture(ToQImage(*working_));
+  saveButton->setEnabled(true);
+  uploadButton->setEnabled(!uploading_);
+  setHeaderTexts(
+      "Alkuperäinen koko: " + SizeText(loaded.original.width, loaded.original.height),
+      "Muutettu: " + SizeText(working_->width(), working_->height()),
+      "Kuvassa: " + SizeText(preview->width(), preview->height()));
+  previewHeader->show();
+  pictureLoaded = true;
+  preview->show();
+}
+
+void MainWindow::renderShownPicture() {
   // A first load that failed leaves an empty working bitmap: nothing to render.
   if (!working_ || working_->empty()) return;
-  image1->hide();
+  preview->hide();
 
-  RenderResult result =
-      Render(*working_, readSettings(), logoScaled_ ? &*logoScaled_ : nullptr);
+  showResult(Render(*working_, readSettings(), logoScaled_ ? &*logoScaled_ : nullptr));
+}
+
+void MainWindow::showResult(RenderResult result) {
   resultJpeg_ = std::move(result.jpeg);
-  kuvamuokattu_ = std::move(result.adjusted);
-  Edit5->setText(QString::number(result.kilobytes));
+  adjusted_ = std::move(result.adjusted);
+  sizeField->setText(QString::number(result.kilobytes));
   showRenderQuality(result.quality, result.fits);
 
   const Bitmap decoded = DecodeJpeg(resultJpeg_.data(), resultJpeg_.size());
   if (fullView_ != nullptr) {
     fullView_->showPicture(ToQImage(decoded));
-    if (cb3->isChecked()) {
+    if (fullSizeCheck->isChecked()) {
       fullView_->show();
       activateWindow();
     } else {
@@ -113,14 +107,14 @@ void TForm1::pakkaa() {
     }
   }
 
-  image1o_ = MakePreview(decoded, aspectRatio);
-  image1->setPixmap(QPixmap::fromImage(ToQImage(image1o_)));
-  image1->show();
+  previewBitmap_ = MakePreview(decoded, aspectRatio);
+  preview->setPixmap(QPixmap::fromImage(ToQImage(previewBitmap_)));
+  preview->show();
 }
 
-void TForm1::ruutu() {
+void MainWindow::onFullSizeToggled() {
   if (!working_ || fullView_ == nullptr) return;
-  if (cb3->isChecked()) {
+  if (fullSizeCheck->isChecked()) {
     fullView_->show();
     activateWindow();
   } else {

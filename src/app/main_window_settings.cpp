@@ -20,55 +20,55 @@ void SelectEntry(QComboBox* box, int index) {
 
 }  // namespace
 
-std::string TForm1::settingsFolder() const {
+std::string MainWindow::settingsFolder() const {
   return SettingsFolder(executableFolder_.toStdString());
 }
 
-StoredSettings TForm1::storedSettings() const {
+StoredSettings MainWindow::storedSettings() const {
   StoredSettings s;
-  s.targetFolder = Std(e2);
-  s.useTargetFolder = cb1->isChecked();
-  s.targetFolderEnabled = cb1->isEnabled();
-  s.customWidth = Std(e1);
-  s.customHeight = Std(e3);
+  s.targetFolder = Std(targetFolderField);
+  s.useTargetFolder = targetFolderCheck->isChecked();
+  s.targetFolderEnabled = targetFolderCheck->isEnabled();
+  s.customWidth = Std(customWidthField);
+  s.customHeight = Std(customHeightField);
   s.preset = preset();
-  s.quality = Tb1->value();
-  s.showFullSize = cb3->isChecked();
+  s.quality = qualitySlider->value();
+  s.showFullSize = fullSizeCheck->isChecked();
   s.namePrefix = namePrefix.toStdString();
-  s.text = Std(Edit1);
-  s.textSize = Std(Edit2);
-  s.textColour = Color1->currentIndex();
-  s.textPlacement = cb->currentIndex();
-  s.textTransparency = vesit->value();
-  s.logoPath = Std(Edit9);
-  s.logoWidth = Std(Edit10);
-  s.logoTransparency = tb2->value();
-  s.logoPlacement = cb2->findText(cb2->currentText(), Qt::MatchExactly);
+  s.text = Std(textField);
+  s.textSize = Std(textSizeField);
+  s.textColour = textColourList->currentIndex();
+  s.textPlacement = textPlacementList->currentIndex();
+  s.textTransparency = textTransparencySlider->value();
+  s.logoPath = Std(logoPathField);
+  s.logoWidth = Std(logoWidthField);
+  s.logoTransparency = logoTransparencySlider->value();
+  s.logoPlacement = logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly);
   s.maxKilobytes = limitCheck->isChecked() ? limitKilobytes_ : 0;
   return s;
 }
 
 // Controls set here fire their handlers only when the value changes; texts
 // and list entries fire nothing.
-void TForm1::applyStoredSettings(const StoredSettings& s) {
-  e2->setText(FromStd(s.targetFolder));
-  cb1->setEnabled(s.targetFolderEnabled);
-  e1->setText(FromStd(s.customWidth));
-  e3->setText(FromStd(s.customHeight));
-  cb1->setChecked(s.useTargetFolder);
+void MainWindow::applyStoredSettings(const StoredSettings& s) {
+  targetFolderField->setText(FromStd(s.targetFolder));
+  targetFolderCheck->setEnabled(s.targetFolderEnabled);
+  customWidthField->setText(FromStd(s.customWidth));
+  customHeightField->setText(FromStd(s.customHeight));
+  targetFolderCheck->setChecked(s.useTargetFolder);
   setPreset(s.preset);
-  Tb1->setValue(s.quality);
-  cb3->setChecked(s.showFullSize);
+  qualitySlider->setValue(s.quality);
+  fullSizeCheck->setChecked(s.showFullSize);
   namePrefix = FromStd(s.namePrefix);
-  Edit1->setText(FromStd(s.text));
-  Edit2->setText(FromStd(s.textSize));
-  SelectEntry(Color1, s.textColour);
-  SelectEntry(cb, s.textPlacement);
-  vesit->setValue(s.textTransparency);
-  Edit9->setText(FromStd(s.logoPath));
-  Edit10->setText(FromStd(s.logoWidth));
-  tb2->setValue(s.logoTransparency);
-  SelectEntry(cb2, s.logoPlacement);
+  textField->setText(FromStd(s.text));
+  textSizeField->setText(FromStd(s.textSize));
+  SelectEntry(textColourList, s.textColour);
+  SelectEntry(textPlacementList, s.textPlacement);
+  textTransparencySlider->setValue(s.textTransparency);
+  logoPathField->setText(FromStd(s.logoPath));
+  logoWidthField->setText(FromStd(s.logoWidth));
+  logoTransparencySlider->setValue(s.logoTransparency);
+  SelectEntry(logoPlacementList, s.logoPlacement);
   if (s.maxKilobytes > 0) {
     limitKilobytes_ = s.maxKilobytes;
     limitField->setText(QString::number(s.maxKilobytes));
@@ -76,12 +76,12 @@ void TForm1::applyStoredSettings(const StoredSettings& s) {
   limitCheck->setChecked(s.maxKilobytes > 0);
 }
 
-void TForm1::loadStoredSettings() {
+void MainWindow::loadStoredSettings() {
   const std::string path = SettingsFilePath(executableFolder_.toStdString());
   StoredSettings s = LoadSettingsFile(path, storedSettings());
   const bool keepLogo = KeepExistingLogo(s);
   applyStoredSettings(s);
-  if (keepLogo) Avaaskuva(FromStd(s.logoPath));
+  if (keepLogo) openLogo(FromStd(s.logoPath));
 }
 
 }  // namespace mitoitin

@@ -29,7 +29,7 @@ std::optional<int> FieldLimit(const QLineEdit* field) {
 }  // namespace
 
 // The right end of "Pakkaus" is free below the slider's value field.
-void TForm1::buildSizeLimit(QWidget* page) {
+void MainWindow::buildSizeLimit(QWidget* page) {
   limitCheck = new QCheckBox("Enintään", page);
   limitCheck->setObjectName("limitCheck");
   QFont font = limitCheck->font();
@@ -53,15 +53,15 @@ void TForm1::buildSizeLimit(QWidget* page) {
   unit->move(346, 83);
 }
 
-void TForm1::connectSizeLimit() {
+void MainWindow::connectSizeLimit() {
   connect(limitCheck, &QCheckBox::toggled, this,
           [this](bool on) { guarded([this, on] { limitToggled(on); }); });
   // Only the user's moves: the renderer's own setValue triggers no action.
-  connect(Tb1, &QSlider::actionTriggered, this, [this] { limitCheck->setChecked(false); });
+  connect(qualitySlider, &QSlider::actionTriggered, this, [this] { limitCheck->setChecked(false); });
   limitField->installEventFilter(this);
 }
 
-bool TForm1::acceptLimitField() {
+bool MainWindow::acceptLimitField() {
   if (const std::optional<int> value = FieldLimit(limitField)) {
     limitKilobytes_ = *value;
     limitField->setText(QString::number(*value));
@@ -72,28 +72,28 @@ bool TForm1::acceptLimitField() {
   return false;
 }
 
-void TForm1::limitToggled(bool on) {
+void MainWindow::limitToggled(bool on) {
   if (on) {
     acceptLimitField();
-    pakkaa();
+    renderShownPicture();
   } else {
     // The result stays as rendered; only the warning goes.
-    showRenderQuality(Tb1->value(), true);
+    showRenderQuality(qualitySlider->value(), true);
   }
 }
 
 // An empty field is only wrong while the limit is in use.
-void TForm1::limitFieldDone() {
+void MainWindow::limitFieldDone() {
   if (limitField->text().isEmpty() && !limitCheck->isChecked()) return;
   const int before = limitKilobytes_;
-  if (acceptLimitField() && limitKilobytes_ != before && limitCheck->isChecked()) pakkaa();
+  if (acceptLimitField() && limitKilobytes_ != before && limitCheck->isChecked()) renderShownPicture();
 }
 
-void TForm1::showRenderQuality(int quality, bool fits) {
-  if (limitCheck->isChecked()) Tb1->setValue(quality);
-  QPalette colours = Edit5->palette();
+void MainWindow::showRenderQuality(int quality, bool fits) {
+  if (limitCheck->isChecked()) qualitySlider->setValue(quality);
+  QPalette colours = sizeField->palette();
   colours.setColor(QPalette::Text, fits ? QApplication::palette().color(QPalette::Text) : kErrorRed);
-  Edit5->setPalette(colours);
+  sizeField->setPalette(colours);
   if (!fits) {
     setStatus(QString::fromStdString(DoesNotFitText(limitKilobytes_)), StatusLook::DoesNotFit);
   } else if (limitMissedShown_) {
@@ -101,7 +101,7 @@ void TForm1::showRenderQuality(int quality, bool fits) {
   }
 }
 
-void TForm1::resetSizeLimit() {
+void MainWindow::resetSizeLimit() {
   limitCheck->setChecked(false);
   limitKilobytes_ = kDefaultLimit;
   limitField->setText(QString::number(kDefaultLimit));

@@ -51,17 +51,17 @@ bool PutOnClipboard(const QString& text) {
 
 }  // namespace
 
-void TForm1::setUploadLabel(const QString& text, const QColor& colour) {
-  QPalette colours = Label1->palette();
+void MainWindow::setUploadLabel(const QString& text, const QColor& colour) {
+  QPalette colours = uploadLabel->palette();
   colours.setColor(QPalette::WindowText, colour);
-  Label1->setPalette(colours);
-  Label1->setText(text);
+  uploadLabel->setPalette(colours);
+  uploadLabel->setText(text);
 }
 
 // The wait for the answer lets events through and every other command runs
 // meanwhile: the picture sent is the one rendered here, and a closed window
 // is left alone.
-void TForm1::Laheta() {
+void MainWindow::uploadResult() {
   if (busy_ || uploading_) return;
   std::string base;
   std::optional<UploaderDescription> described;
@@ -78,15 +78,15 @@ void TForm1::Laheta() {
     return;
   }
 
-  const QPointer<TForm1> alive(this);
+  const QPointer<MainWindow> alive(this);
   uploading_ = true;
   closing_ = false;
   const auto waited = qScopeGuard([alive] {
     if (alive) alive->uploading_ = false;
   });
-  const SendButtonScope sendButton(Button4, Button1);
+  const SendButtonScope sendButton(uploadButton, saveButton);
   setUploadLabel("Odota..", kWaiting);
-  pakkaa();
+  renderShownPicture();
   const std::vector<std::uint8_t> jpeg = resultJpeg_;
   const std::string fileName = UploadFileName(loadedName_.toStdString());
 

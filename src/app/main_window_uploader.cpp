@@ -6,7 +6,7 @@
 
 namespace mitoitin {
 
-void TForm1::kuvapalvelinvalintaClick() {
+void MainWindow::kuvapalvelinvalintaClick() {
   if (busy_) return;
   const auto chooseFile = [](QWidget* parent) -> std::optional<QString> {
     const QString file = QFileDialog::getOpenFileName(

@@ -9,19 +9,18 @@
 
 namespace mitoitin {
 
-void OpenPicture(TForm1& window, const QString& path) {
+void OpenPicture(MainWindow& window, const QString& path) {
   const QFileInfo picture(path);
-  window.currentFolder = picture.absolutePath();
-  const QModelIndex folder = window.folderModel->index(window.currentFolder);
+  const QModelIndex folder = window.folderModel->index(picture.absolutePath());
   if (folder.isValid()) {
-    window.sw->setCurrentIndex(folder);
-    window.sw->scrollTo(folder);
+    window.folderTree->setCurrentIndex(folder);
+    window.folderTree->scrollTo(folder);
   }
-  window.aloita();
-  const QList<QTreeWidgetItem*> found = window.tw->findItems(picture.fileName(), Qt::MatchExactly);
+  window.openFolder(picture.absolutePath());
+  const QList<QTreeWidgetItem*> found = window.pictureList->findItems(picture.fileName(), Qt::MatchExactly);
   if (!found.isEmpty()) {
-    window.tw->setCurrentItem(found.front());
-    window.guarded([&window] { window.klik(); });
+    window.pictureList->setCurrentItem(found.front());
+    window.guarded([&window] { window.onPictureClicked(); });
   }
 }
 

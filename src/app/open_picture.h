@@ -5,12 +5,12 @@
 
 namespace mitoitin {
 
-class TForm1;
+class MainWindow;
 
 // Shows the picture's folder in the folder tree, lists it and loads the
 // picture, as the user's clicks would: the window's start with a picture
 // (a file manager's "Open with", the menu entry's %f).
-void OpenPicture(TForm1& window, const QString& path);
+void OpenPicture(MainWindow& window, const QString& path);
 
 }  // namespace mitoitin
 

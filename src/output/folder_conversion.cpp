@@ -21,10 +21,16 @@ namespace {
 struct Processed {
   std::optional<ProcessedPicture> picture;
   std::string error;
+  bool gone = false;  // no longer a file
 };
 
 Processed Process(const ConversionRequest& request, const std::string& path) {
   Processed p;
+  std::error_code ec;
+  if (request.onError == ErrorPolicy::kStopAtFirst && !std::filesystem::is_regular_file(path, ec)) {
+    p.gone = true;
+    return p;
+  }
   try {
     p.picture = ProcessPicture(path, request.settings, request.logoScaled, request.overlays);
   } catch (const std::exception& e) {
@@ -206,8 +212,15 @@ ConversionSummary ConvertPictures(const ConversionRequest& request,
       continue;
     }
     Processed processed = queue.Take(taken++);
+    if (processed.gone) {
+      report.outcome = PictureOutcome::kSkipped;
+      Count(report.outcome, summary);
+      if (callbacks.report) callbacks.report(report);
+      continue;
+    }
     if (processed.picture) {
       report.picture = &*processed.picture;
+      if (callbacks.rendered) callbacks.rendered(report);
       Save(*processed.picture, callbacks, report);
     } else {
       report.outcome = PictureOutcome::kFailed;

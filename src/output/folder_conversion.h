@@ -17,7 +17,9 @@
 namespace mitoitin {
 
 enum class ErrorPolicy {
-  kStopAtFirst,  // a picture that cannot be loaded or rendered ends the run
+  // A picture that cannot be loaded or rendered ends the run; one that is no
+  // longer a file is skipped, as the list it came from may be out of date.
+  kStopAtFirst,
   kContinue,     // it is reported and the run goes on
 };
 
@@ -53,6 +55,8 @@ struct PictureReport {
 struct ConversionCallbacks {
   // Before each picture, in the run's order: `step` counts from 0.
   std::function<void(std::size_t step, std::size_t count, const std::string& source)> progress;
+  // After a picture is loaded and rendered, before its result is saved.
+  std::function<void(const PictureReport&)> rendered;
   // Asked for each output file that already exists; none answers no.
   OverwriteQuestion mayOverwrite;
   // After the result of a loaded and rendered picture is saved or skipped:

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "base/integer_text.h"
-#include "pipeline/placement.h"
 
 namespace mitoitin {
 
@@ -14,35 +13,46 @@ bool LogoFileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+OverlayFields PlaceOverlays(OverlayFields fields, const EditSettings& settings, Size picture,
+                            const Bitmap* logoScaled, OverlayChoices choices) {
+  if (logoScaled != nullptr && LogoFileExists(settings.logoPath)) {
+    LogoPosition& logo = fields.logo;
+    if (choices.typedLogoPosition) {
+      logo.x = ClampCoordinate(logo.x, picture.width);
+      logo.y = ClampCoordinate(logo.y, picture.height);
+    } else {
+      logo = PlaceLogoByPreset(logo, settings.logoPlacement, picture,
+                           Size{logoScaled->width(), logoScaled->height()});
+    }
+  }
+  fields.text = choices.typedTextPosition
+                    ? FitTextFields(fields.text, settings.text, picture)
+                    : PlaceTextByPreset(fields.text, settings.text, settings.textPlacement, picture);
+  return fields;
+}
+
+EditSettings PlaceOverlays(const EditSettings& settings, Size picture, const Bitmap* logoScaled,
+                           OverlayChoices choices) {
+  EditSettings s = settings;
+  const OverlayFields placed = PlaceOverlays(
+      OverlayFields{{std::to_string(s.textSize), std::to_string(s.textX), std::to_string(s.textY)},
+                    {std::to_string(s.logoX), std::to_string(s.logoY)}},
+      s, picture, logoScaled, choices);
+  s.textSize = StrToInt(placed.text.size);
+  s.textX = StrToInt(placed.text.x);
+  s.textY = StrToInt(placed.text.y);
+  s.logoX = StrToInt(placed.logo.x);
+  s.logoY = StrToInt(placed.logo.y);
+  return s;
+}
+
 ProcessedPicture ProcessPicture(const std::string& path, const EditSettings& settings,
                                 const Bitmap* logoScaled, OverlayChoices choices) {
   ProcessedPicture p;
   p.loaded = LoadPicture(path, settings);
-  EditSettings& s = p.placed;
-  s = settings;
   const Size picture{p.loaded.working.width(), p.loaded.working.height()};
-
-  if (logoScaled != nullptr && LogoFileExists(s.logoPath)) {
-    LogoPosition position{std::to_string(s.logoX), std::to_string(s.logoY)};
-    if (choices.typedLogoPosition) {
-      position.x = ClampCoordinate(position.x, picture.width);
-      position.y = ClampCoordinate(position.y, picture.height);
-    } else {
-      position = PlaceLogoByPreset(position, s.logoPlacement, picture,
-                               Size{logoScaled->width(), logoScaled->height()});
-    }
-    s.logoX = StrToInt(position.x);
-    s.logoY = StrToInt(position.y);
-  }
-
-  TextFields fields{std::to_string(s.textSize), std::to_string(s.textX), std::to_string(s.textY)};
-  fields = choices.typedTextPosition ? FitTextFields(fields, s.text, picture)
-                                     : PlaceTextByPreset(fields, s.text, s.textPlacement, picture);
-  s.textSize = StrToInt(fields.size);
-  s.textX = StrToInt(fields.x);
-  s.textY = StrToInt(fields.y);
-
-  p.result = Render(p.loaded.working, s, logoScaled);
+  p.placed = PlaceOverlays(settings, picture, logoScaled, choices);
+  p.result = Render(p.loaded.working, p.placed, logoScaled);
   return p;
 }
 

@@ -6,6 +6,7 @@
 #include "imaging/bitmap.h"
 #include "pipeline/edit_settings.h"
 #include "pipeline/loader.h"
+#include "pipeline/placement.h"
 #include "pipeline/renderer.h"
 
 namespace mitoitin {
@@ -17,14 +18,32 @@ struct OverlayChoices {
   bool typedLogoPosition = false;
 };
 
+// The overlay fields as typed: text size and position, logo position.
+struct OverlayFields {
+  TextFields text;
+  LogoPosition logo;
+};
+
+// The place step: the logo is placed while `logoScaled` is given and
+// settings.logoPath exists, then the text, both against `picture`. Reads
+// text, textPlacement, logoPath and logoPlacement of `settings`. Throws
+// ConversionError when the text size is not a number.
+OverlayFields PlaceOverlays(OverlayFields fields, const EditSettings& settings, Size picture,
+                            const Bitmap* logoScaled, OverlayChoices choices);
+
+// The same over the settings' own numbers: the settings with the positions
+// (and text size) a render must use.
+EditSettings PlaceOverlays(const EditSettings& settings, Size picture, const Bitmap* logoScaled,
+                           OverlayChoices choices);
+
 struct ProcessedPicture {
   LoadedPicture loaded;
   EditSettings placed;  // the settings with the positions the render used
   RenderResult result;
 };
 
-// One picture the way the window handles a click: load and resize, place the
-// logo, place the text, validate, render. Throws ReadError or Error.
+// One picture through the three steps: LoadPicture (load and size),
+// PlaceOverlays, Render. Throws ReadError or Error.
 ProcessedPicture ProcessPicture(const std::string& path, const EditSettings& settings,
                                 const Bitmap* logoScaled, OverlayChoices choices);
 

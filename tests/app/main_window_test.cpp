@@ -25,8 +25,8 @@
 #include "pipeline/renderer.h"
 #include "window_test_support.h"
 
-using mitoitin::TForm1;
-using mitoitin::TForm3;
+using mitoitin::MainWindow;
+using mitoitin::FullViewWindow;
 using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::StatusColour;
 using mitoitin::testing::WritePicture;
@@ -37,30 +37,30 @@ class MainWindowTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm3> fullView_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<FullViewWindow> fullView_;
+  std::unique_ptr<MainWindow> window_;
 
-  TForm1& w() { return *window_; }
+  MainWindow& w() { return *window_; }
 
   // Selects the folder in the tree and double-clicks it, as the user does.
   void listFolder(const QString& path) {
     const QModelIndex index = w().folderModel->index(path);
     QVERIFY(index.isValid());
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().sw->expand(up);
-    w().sw->setCurrentIndex(index);
-    w().sw->scrollTo(index);
-    QTRY_VERIFY(w().sw->visualRect(index).isValid());
-    const QPoint centre = w().sw->visualRect(index).center();
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().folderTree->expand(up);
+    w().folderTree->setCurrentIndex(index);
+    w().folderTree->scrollTo(index);
+    QTRY_VERIFY(w().folderTree->visualRect(index).isValid());
+    const QPoint centre = w().folderTree->visualRect(index).center();
     // A real double click arrives as a click followed by the double-click press.
-    QTest::mouseClick(w().sw->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(w().sw->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseClick(w().folderTree->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(w().folderTree->viewport(), Qt::LeftButton, {}, centre);
   }
 
   void clickEntry(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
-    const QList<QTreeWidgetItem*> found = w().tw->findItems(name, Qt::MatchExactly);
+    const QList<QTreeWidgetItem*> found = w().pictureList->findItems(name, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    const QPoint centre = w().tw->visualItemRect(found.front()).center();
-    QTest::mouseClick(w().tw->viewport(), button, {}, centre);
+    const QPoint centre = w().pictureList->visualItemRect(found.front()).center();
+    QTest::mouseClick(w().pictureList->viewport(), button, {}, centre);
   }
 
   void loadPortrait() {
@@ -77,12 +77,12 @@ class MainWindowTest : public QObject {
     if (pressEnter) {
       QTest::keyClick(field, Qt::Key_Return);
     } else {
-      w().tw->setFocus();
+      w().pictureList->setFocus();
     }
   }
 
   void clickTab(int page) {
-    QTabBar* bar = w().tnb->tabBar();
+    QTabBar* bar = w().pages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
   }
 
@@ -91,8 +91,8 @@ class MainWindowTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<TForm3>();
-    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    fullView_ = std::make_unique<FullViewWindow>();
+    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
     w().show();
     w().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w()));
@@ -108,30 +108,30 @@ class MainWindowTest : public QObject {
   void startsWithTheWindowDefaults() {
     QCOMPARE(w().windowTitle(), QString("Mitoitin"));
     QCOMPARE(w().centralWidget()->size(), QSize(799, 537));
-    QCOMPARE(w().Tb1->value(), 90);
-    QCOMPARE(w().ed1->text(), QString("90"));
+    QCOMPARE(w().qualitySlider->value(), 90);
+    QCOMPARE(w().qualityField->text(), QString("90"));
     QCOMPARE(w().preset(), 0);
-    for (QLineEdit* field : {w().Edit6, w().Edit7, w().Edit8}) QCOMPARE(field->text(), "0");
-    QCOMPARE(w().cb->currentText(), QString("Oikea alareuna"));
-    QCOMPARE(w().cb2->currentText(), QString("Oikea alareuna"));
-    QCOMPARE(w().tb2->value(), 200);
-    QCOMPARE(w().Color1->currentText(), QString("Black"));
-    QCOMPARE(w().tw->topLevelItemCount(), 0);
-    QCOMPARE(w().l1->text(), QString("My Computer"));
+    for (QLineEdit* field : {w().brightnessField, w().contrastField, w().lightnessField}) QCOMPARE(field->text(), "0");
+    QCOMPARE(w().textPlacementList->currentText(), QString("Oikea alareuna"));
+    QCOMPARE(w().logoPlacementList->currentText(), QString("Oikea alareuna"));
+    QCOMPARE(w().logoTransparencySlider->value(), 200);
+    QCOMPARE(w().textColourList->currentText(), QString("Black"));
+    QCOMPARE(w().pictureList->topLevelItemCount(), 0);
+    QCOMPARE(w().folderLabel->text(), QString("My Computer"));
     QCOMPARE(w().namePrefix, QString("muok_"));
-    QVERIFY(w().currentFolder.endsWith('/'));
+    QVERIFY(w().currentFolder().endsWith('/'));
     QVERIFY(!w().pictureLoaded);
-    QVERIFY(!w().Button1->isEnabled());
-    QVERIFY(!w().Button4->isEnabled());
-    QVERIFY(!w().cb1->isEnabled());
-    QVERIFY(w().he1->isHidden());
-    QVERIFY(w().image1->isHidden());
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
-    QCOMPARE(w().tnb->currentIndex(), 0);
+    QVERIFY(!w().saveButton->isEnabled());
+    QVERIFY(!w().uploadButton->isEnabled());
+    QVERIFY(!w().targetFolderCheck->isEnabled());
+    QVERIFY(w().previewHeader->isHidden());
+    QVERIFY(w().preview->isHidden());
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QCOMPARE(w().pages->currentIndex(), 0);
     const QStringList pages = {"Päävalikko", "Pakkaus", "Värit", "Tekstin lisäys",
                                "Kuvan lisäys (logo)"};
-    for (int i = 0; i < pages.size(); ++i) QCOMPARE(w().tnb->tabText(i), pages[i]);
-    QCOMPARE(w().rgButtons->button(6)->text(), QString("Pidä originaali koko"));
+    for (int i = 0; i < pages.size(); ++i) QCOMPARE(w().pages->tabText(i), pages[i]);
+    QCOMPARE(w().presetButtons->button(6)->text(), QString("Pidä originaali koko"));
   }
 
   void placesControlsAndFollowsTheRightEdge_data() {
@@ -158,26 +158,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(control->geometry(), place);
     w().resize(w().width() + 100, w().height());
     QCOMPARE(control->x(), place.x() + shift);
-    QCOMPARE(w().sb1->width(), w().centralWidget()->width());
+    QCOMPARE(w().statusLabel->width(), w().centralWidget()->width());
   }
 
   // The layout is in fixed pixels, so a wider font clips captions.
   void fitsEveryCaption() {
-    for (const QAbstractButton* radio : w().rgButtons->buttons()) {
+    for (const QAbstractButton* radio : w().presetButtons->buttons()) {
       const QStyle* style = radio->style();
       const int needed = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio) +
                          radio->fontMetrics().horizontalAdvance(radio->text());
       QVERIFY2(needed <= radio->width(), qPrintable(radio->text()));
     }
-    for (const QPushButton* button : {w().Button1, w().Button2, w().Button4, w().Button3,
-                                      w().BitBtn1}) {
+    for (const QPushButton* button : {w().saveButton, w().browseButton, w().uploadButton, w().logoBrowseButton,
+                                      w().logoClearButton}) {
       QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(),
                qPrintable(button->text()));
     }
     loadPortrait();
     const QString widest = w().headerText(2);
-    QVERIFY(w().he1->fontMetrics().horizontalAdvance(widest) + 8 <= w().he1->sectionSize(2));
+    QVERIFY(w().previewHeader->fontMetrics().horizontalAdvance(widest) + 8 <= w().previewHeader->sectionSize(2));
   }
 
   void listsOnlyPictureFilesWithTheirIcons() {
@@ -191,13 +191,13 @@ class MainWindowTest : public QObject {
 
     listFolder(folder_->path());
 
-    QCOMPARE(w().l1->text(), folder_->path());
-    QCOMPARE(w().currentFolder, folder_->path() + "/");
-    QCOMPARE(w().tw->topLevelItemCount(), 2);
-    QCOMPARE(w().tw->topLevelItem(0)->text(0), QString("A.png"));
-    QCOMPARE(w().tw->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 4);
-    QCOMPARE(w().tw->topLevelItem(1)->text(0), QString("b.JPG"));
-    QCOMPARE(w().tw->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+    QCOMPARE(w().folderLabel->text(), folder_->path());
+    QCOMPARE(w().currentFolder(), folder_->path() + "/");
+    QCOMPARE(w().pictureList->topLevelItemCount(), 2);
+    QCOMPARE(w().pictureList->topLevelItem(0)->text(0), QString("A.png"));
+    QCOMPARE(w().pictureList->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 4);
+    QCOMPARE(w().pictureList->topLevelItem(1)->text(0), QString("b.JPG"));
+    QCOMPARE(w().pictureList->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
     QVERIFY(!w().pictureLoaded);
   }
 
@@ -207,43 +207,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(w().headerText(1), QString("Muutettu: 450 x 600"));
     QCOMPARE(w().headerText(2), QString("Kuvassa: 225 x 300"));
     QCOMPARE(w().workingBitmap()->width(), 450);
-    QCOMPARE(w().image1->size(), QSize(225, 300));
-    QCOMPARE(w().image1->x(), w().he1->x() + 88);
-    QCOMPARE(w().image1->y(), 25);
-    QVERIFY(w().image1->isVisible());
-    QVERIFY(w().he1->isVisible());
-    QVERIFY(w().Button1->isEnabled());
-    QVERIFY(w().Button4->isEnabled());
-    QVERIFY(!w().inPictureLoad);
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(w().preview->size(), QSize(225, 300));
+    QCOMPARE(w().preview->x(), w().previewHeader->x() + 88);
+    QCOMPARE(w().preview->y(), 25);
+    QVERIFY(w().preview->isVisible());
+    QVERIFY(w().previewHeader->isVisible());
+    QVERIFY(w().saveButton->isEnabled());
+    QVERIFY(w().uploadButton->isEnabled());
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
     QVERIFY(!w().resultJpeg().empty());
-    QCOMPARE(w().Edit5->text(),
+    QCOMPARE(w().sizeField->text(),
              QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
     QVERIFY(dialogs_->errors.isEmpty());
 
     // The preview stays centred over its band when the window grows.
     w().resize(w().width() + 60, w().height());
-    QCOMPARE(w().image1->x(), w().he1->x() + 88);
+    QCOMPARE(w().preview->x(), w().previewHeader->x() + 88);
   }
 
   void reloadsWhenThePresetOrACustomSizeChanges() {
     loadPortrait();
-    QTest::mouseClick(w().rgButtons->button(6), Qt::LeftButton);
+    QTest::mouseClick(w().presetButtons->button(6), Qt::LeftButton);
     QCOMPARE(w().headerText(1), QString("Muutettu: 600 x 800"));
 
-    QTest::mouseClick(w().rgButtons->button(4), Qt::LeftButton);
+    QTest::mouseClick(w().presetButtons->button(4), Qt::LeftButton);
     QCOMPARE(w().headerText(1), QString("Muutettu: 500 x 667"));
-    typeInto(w().e1, "250", true);
+    typeInto(w().customWidthField, "250", true);
     QCOMPARE(w().headerText(1), QString("Muutettu: 250 x 333"));
     QCOMPARE(w().headerText(2), QString("Kuvassa: 225 x 300"));
 
-    QTest::mouseClick(w().rgButtons->button(0), Qt::LeftButton);
+    QTest::mouseClick(w().presetButtons->button(0), Qt::LeftButton);
     QCOMPARE(w().headerText(1), QString("Muutettu: 450 x 600"));
     // With preset 0 a custom size is corrected but the picture is not reloaded.
-    w().image1->hide();
-    typeInto(w().e3, "50", true);
-    QCOMPARE(w().e3->text(), QString("100"));
-    QVERIFY(w().image1->isHidden());
+    w().preview->hide();
+    typeInto(w().customHeightField, "50", true);
+    QCOMPARE(w().customHeightField->text(), QString("100"));
+    QVERIFY(w().preview->isHidden());
   }
 
   void correctsFieldsWhenLeftOrOnEnter_data() {
@@ -272,59 +271,59 @@ class MainWindowTest : public QObject {
     typeInto(edit, typed, enter);
     QCOMPARE(edit->text(), shown);
     const QMap<QString, QSlider*> bars = {
-        {"Edit6", w().tkirkkaus}, {"Edit7", w().tkontrasti}, {"Edit8", w().tvaloisuus}};
+        {"Edit6", w().brightnessSlider}, {"Edit7", w().contrastSlider}, {"Edit8", w().lightnessSlider}};
     if (bars.contains(field)) QCOMPARE(bars[field]->value(), shown.toInt());
   }
 
   void rendersOnlyOnALeftButtonReleaseOverASlider() {
     // Before any picture a release changes nothing.
-    QTest::mouseRelease(w().Tb1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w().qualitySlider, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg().empty());
 
     loadPortrait();
     const std::vector<std::uint8_t> first = w().resultJpeg();
-    w().Tb1->setFocus();
-    QTest::keyClick(w().Tb1, Qt::Key_PageDown);
-    QTest::keyClick(w().Tb1, Qt::Key_PageDown);
-    QCOMPARE(w().Tb1->value(), 70);
-    QCOMPARE(w().ed1->text(), QString("70"));
+    w().qualitySlider->setFocus();
+    QTest::keyClick(w().qualitySlider, Qt::Key_PageDown);
+    QTest::keyClick(w().qualitySlider, Qt::Key_PageDown);
+    QCOMPARE(w().qualitySlider->value(), 70);
+    QCOMPARE(w().qualityField->text(), QString("70"));
     QVERIFY(w().resultJpeg() == first);
 
-    QTest::mouseRelease(w().Tb1, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w().qualitySlider, Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg() == first);
 
-    QTest::mouseRelease(w().Tb1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w().qualitySlider, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg() != first);
-    QCOMPARE(w().Edit5->text(),
+    QCOMPARE(w().sizeField->text(),
              QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
 
     // A colour typed with Enter only moves the bar; the preview waits.
     const std::vector<std::uint8_t> second = w().resultJpeg();
-    typeInto(w().Edit7, "100", true);
-    QCOMPARE(w().tkontrasti->value(), 100);
+    typeInto(w().contrastField, "100", true);
+    QCOMPARE(w().contrastSlider->value(), 100);
     QVERIFY(w().resultJpeg() == second);
-    QTest::mouseRelease(w().vesit, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w().textTransparencySlider, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg() != second);
   }
 
   void refusesTheEditPagesUntilAPictureIsShown() {
-    w().tnb->setCurrentIndex(0);
+    w().pages->setCurrentIndex(0);
     clickTab(2);
-    QCOMPARE(w().tnb->currentIndex(), 0);
-    QCOMPARE(w().sb1->text(), QString("Valitse kuvatiedosto ensin.."));
+    QCOMPARE(w().pages->currentIndex(), 0);
+    QCOMPARE(w().statusLabel->text(), QString("Valitse kuvatiedosto ensin.."));
     QCOMPARE(StatusColour(w()), QColor(Qt::yellow));
 
     clickTab(1);
-    QCOMPARE(w().tnb->currentIndex(), 1);
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(w().pages->currentIndex(), 1);
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
     QCOMPARE(StatusColour(w()), QApplication::palette().color(QPalette::Button));
     clickTab(4);
-    QCOMPARE(w().tnb->currentIndex(), 1);
+    QCOMPARE(w().pages->currentIndex(), 1);
 
     loadPortrait();
     clickTab(3);
-    QCOMPARE(w().tnb->currentIndex(), 3);
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(w().pages->currentIndex(), 3);
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
   }
 
   void reportsAnUnreadablePicture() {
@@ -338,9 +337,9 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(dialogs_->errors.size(), 1);
     QVERIFY(dialogs_->errors.front().startsWith("Kuvaa ei voi lukea"));
-    QVERIFY(w().image1->isHidden());
-    QVERIFY(w().he1->isHidden());
-    QCOMPARE(w().sb1->text(), QString("Odota.."));
+    QVERIFY(w().preview->isHidden());
+    QVERIFY(w().previewHeader->isHidden());
+    QCOMPARE(w().statusLabel->text(), QString("Odota.."));
     QVERIFY(!w().pictureLoaded);
     QCOMPARE(w().workingBitmap()->width(), 450);
     QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -358,35 +357,35 @@ class MainWindowTest : public QObject {
   void showsTheFullViewExactlyWhileTicked() {
     loadPortrait();
     QVERIFY(fullView_->isHidden());
-    QTest::mouseClick(w().cb3, Qt::LeftButton);
+    QTest::mouseClick(w().fullSizeCheck, Qt::LeftButton);
     QVERIFY(fullView_->isVisible());
-    QTest::mouseRelease(w().Tb1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w().qualitySlider, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(fullView_->isVisible());
     fullView_->close();
-    QVERIFY(!w().cb3->isChecked());
+    QVERIFY(!w().fullSizeCheck->isChecked());
     QVERIFY(fullView_->isHidden());
   }
 
   void placesTheTextInTheChosenCorner() {
     loadPortrait();
-    typeInto(w().Edit1, "Testi", true);
+    typeInto(w().textField, "Testi", true);
     const mitoitin::TextExtent extent = mitoitin::MeasureText("Testi", 30);
-    QCOMPARE(w().Edit3->text(), QString::number(450 - extent.width));
-    QCOMPARE(w().Edit4->text(), QString::number(600 - extent.height));
+    QCOMPARE(w().textXField->text(), QString::number(450 - extent.width));
+    QCOMPARE(w().textYField->text(), QString::number(600 - extent.height));
 
-    w().cb->setCurrentIndex(0);
-    emit w().cb->activated(0);
-    QCOMPARE(w().Edit3->text(), QString("0"));
-    QCOMPARE(w().Edit4->text(), QString("0"));
+    w().textPlacementList->setCurrentIndex(0);
+    emit w().textPlacementList->activated(0);
+    QCOMPARE(w().textXField->text(), QString("0"));
+    QCOMPARE(w().textYField->text(), QString("0"));
 
-    typeInto(w().Edit2, "300", false);
-    QCOMPARE(w().Edit2->text(), QString("254"));
+    typeInto(w().textSizeField, "300", false);
+    QCOMPARE(w().textSizeField->text(), QString("254"));
   }
 
   void reportsAnInvalidFontSizeWhenPlacing() {
     loadPortrait();
-    w().Edit2->setText("abc");
-    emit w().cb->activated(3);
+    w().textSizeField->setText("abc");
+    emit w().textPlacementList->activated(3);
     QCOMPARE(dialogs_->errors.size(), 1);
     QCOMPARE(dialogs_->errors.front(), QString("'abc' is not a valid integer value"));
   }
@@ -396,25 +395,25 @@ class MainWindowTest : public QObject {
     const QString logo = folder_->filePath("logo.png");
     QVERIFY(WritePicture(logo, 400, 300));
     dialogs_->picture = logo;
-    QTest::mouseClick(w().Button3, Qt::LeftButton);
-    QCOMPARE(w().Edit9->text(), logo);
+    QTest::mouseClick(w().logoBrowseButton, Qt::LeftButton);
+    QCOMPARE(w().logoPathField->text(), logo);
     QCOMPARE(w().logoSourceWidth, 400);
 
-    typeInto(w().Edit10, "300", true);
-    QCOMPARE(w().Edit11->text(), QString("150"));
-    QCOMPARE(w().Edit12->text(), QString("375"));
+    typeInto(w().logoWidthField, "300", true);
+    QCOMPARE(w().logoXField->text(), QString("150"));
+    QCOMPARE(w().logoYField->text(), QString("375"));
 
     const std::vector<std::uint8_t> withLogo = w().resultJpeg();
-    QTest::mouseClick(w().BitBtn1, Qt::LeftButton);
-    QVERIFY(w().Edit9->text().isEmpty());
+    QTest::mouseClick(w().logoClearButton, Qt::LeftButton);
+    QVERIFY(w().logoPathField->text().isEmpty());
     QVERIFY(w().resultJpeg() != withLogo);
 
-    typeInto(w().Edit10, "5", true);
-    QCOMPARE(w().Edit10->text(), QString("20"));
-    typeInto(w().Edit11, "9000", false);
-    QCOMPARE(w().Edit11->text(), QString("450"));
-    typeInto(w().Edit12, "-3", true);
-    QCOMPARE(w().Edit12->text(), QString("0"));
+    typeInto(w().logoWidthField, "5", true);
+    QCOMPARE(w().logoWidthField->text(), QString("20"));
+    typeInto(w().logoXField, "9000", false);
+    QCOMPARE(w().logoXField->text(), QString("450"));
+    typeInto(w().logoYField, "-3", true);
+    QCOMPARE(w().logoYField->text(), QString("0"));
     QVERIFY(dialogs_->errors.isEmpty());
   }
 
@@ -426,9 +425,9 @@ class MainWindowTest : public QObject {
     file.write("junk");
     file.close();
     dialogs_->picture = broken;
-    QTest::mouseClick(w().Button3, Qt::LeftButton);
+    QTest::mouseClick(w().logoBrowseButton, Qt::LeftButton);
     QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY(w().Edit9->text().isEmpty());
+    QVERIFY(w().logoPathField->text().isEmpty());
   }
 };
 

@@ -11,8 +11,8 @@
 #include "fake_dialogs.h"
 #include "window_test_support.h"
 
-using mitoitin::TForm1;
-using mitoitin::TForm3;
+using mitoitin::MainWindow;
+using mitoitin::FullViewWindow;
 using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::WritePicture;
 
@@ -24,15 +24,15 @@ class OpenPictureTest : public QObject {
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<QTemporaryDir> exe_;
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm3> fullView_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<FullViewWindow> fullView_;
+  std::unique_ptr<MainWindow> window_;
 
-  TForm1& w() { return *window_; }
+  MainWindow& w() { return *window_; }
   QString picture(const QString& name) const { return folder_->path() + "/" + name; }
 
   QStringList listed() {
     QStringList names;
-    for (int i = 0; i < w().tw->topLevelItemCount(); ++i) names << w().tw->topLevelItem(i)->text(0);
+    for (int i = 0; i < w().pictureList->topLevelItemCount(); ++i) names << w().pictureList->topLevelItem(i)->text(0);
     return names;
   }
 
@@ -41,8 +41,8 @@ class OpenPictureTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     exe_ = std::make_unique<QTemporaryDir>();
     dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<TForm3>();
-    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    fullView_ = std::make_unique<FullViewWindow>();
+    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
     w().setExecutableFolder(exe_->path());
     w().show();
     QVERIFY(WritePicture(picture("a.png")));
@@ -56,10 +56,10 @@ class OpenPictureTest : public QObject {
 
   void showsTheFolderAndLoadsThePicture() {
     mitoitin::OpenPicture(w(), picture("b.png"));
-    QCOMPARE(w().currentFolder, folder_->path() + "/");
-    QCOMPARE(w().folderModel->filePath(w().sw->currentIndex()), folder_->path());
+    QCOMPARE(w().currentFolder(), folder_->path() + "/");
+    QCOMPARE(w().folderModel->filePath(w().folderTree->currentIndex()), folder_->path());
     QCOMPARE(listed(), (QStringList{"a.png", "b.png"}));
-    QCOMPARE(w().tw->currentItem()->text(0), QString("b.png"));
+    QCOMPARE(w().pictureList->currentItem()->text(0), QString("b.png"));
     QVERIFY(w().pictureLoaded);
     QVERIFY(dialogs_->errors.isEmpty());
   }

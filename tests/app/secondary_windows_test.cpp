@@ -83,7 +83,7 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void helpWindowShowsTheText() {
-    TForm2 help("kuvat.example");
+    HelpWindow help("kuvat.example");
     QCOMPARE(help.windowTitle(), QString("Ohjeet"));
     QVERIFY(help.Memo1->isReadOnly());
     QCOMPARE(help.Memo1->font().pixelSize(), 16);
@@ -101,7 +101,7 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void fullViewStartsSmallWithTiles() {
-    TForm3 view;
+    FullViewWindow view;
     QCOMPARE(view.windowTitle(), QString("Täysikokoinen kuva"));
     QCOMPARE(view.size(), QSize(115, 74));
     QCOMPARE(view.minimumSize(), view.maximumSize());
@@ -119,7 +119,7 @@ class SecondaryWindowsTest : public QObject {
   }
   void fullViewClientAreaIsThePicture() {
     QFETCH(QSize, size);
-    TForm3 view;
+    FullViewWindow view;
     const QImage picture = Gradient(size.width(), size.height());
     view.showPicture(picture);
     QCOMPARE(view.size(), size);
@@ -147,7 +147,7 @@ class SecondaryWindowsTest : public QObject {
     picture.fill(QColor(40, 90, 160));
     const QColor corner(230, 200, 40);
     picture.setPixelColor(size.width() - 1, size.height() - 1, corner);
-    TForm3 view;
+    FullViewWindow view;
     view.showPicture(picture);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -174,22 +174,22 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void screenshotOfFullView() {
-    TForm3 view;
+    FullViewWindow view;
     view.showPicture(Gradient(200, 120));
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     SaveScreenshot(&view, "full_view.png");
-    TForm3 empty;
+    FullViewWindow empty;
     empty.show();
     QVERIFY(QTest::qWaitForWindowExposed(&empty));
     SaveScreenshot(&empty, "full_view_empty.png");
   }
 
   void closingHidesAndTellsTheMainWindow() {
-    TForm3 view;
+    FullViewWindow view;
     view.showPicture(Gradient(30, 30));
     view.show();
-    QSignalSpy closed(&view, &TForm3::closed);
+    QSignalSpy closed(&view, &FullViewWindow::closed);
     QVERIFY(view.close());
     QVERIFY(!view.isVisible());
     QCOMPARE(closed.count(), 1);

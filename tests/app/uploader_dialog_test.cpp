@@ -173,8 +173,8 @@ class UploaderDialogTest : public QObject {
     mitoitin::WriteUploadChoice(settings_->path().toStdString(), {"api.sxcu", LinkFormat::Markdown});
 
     FakeDialogs dialogs;
-    mitoitin::TForm3 fullView;
-    mitoitin::TForm1 window(dialogs, &fullView);
+    mitoitin::FullViewWindow fullView;
+    mitoitin::MainWindow window(dialogs, &fullView);
     window.setExecutableFolder(settings_->path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -182,8 +182,8 @@ class UploaderDialogTest : public QObject {
     ListFolder(window, pictures.path());
     ClickEntry(window, "talo.png");
     QGuiApplication::clipboard()->setText("ennen");
-    QTest::mouseClick(window.Button4, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.Label1->text(), QString("OK!"), 10000);
+    QTest::mouseClick(window.uploadButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(window.uploadLabel->text(), QString("OK!"), 10000);
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.startsWith("[![](https://i.example/t/") && text.endsWith(".jpg)"), qPrintable(text));
   }

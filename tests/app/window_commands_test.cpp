@@ -27,8 +27,8 @@
 
 using mitoitin::BoxAnswer;
 using mitoitin::StoredSettings;
-using mitoitin::TForm1;
-using mitoitin::TForm3;
+using mitoitin::MainWindow;
+using mitoitin::FullViewWindow;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Command;
 using mitoitin::testing::FakeDialogs;
@@ -57,10 +57,10 @@ class WindowCommandsTest : public QObject {
   std::unique_ptr<QTemporaryDir> target_;  // the chosen target folder
   std::unique_ptr<QTemporaryDir> exe_;     // where the settings file goes
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm3> fullView_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<FullViewWindow> fullView_;
+  std::unique_ptr<MainWindow> window_;
 
-  TForm1& w() { return *window_; }
+  MainWindow& w() { return *window_; }
   QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
   QString target(const QString& name = {}) const { return target_->path() + "/" + name; }
 
@@ -73,7 +73,7 @@ class WindowCommandsTest : public QObject {
 
   void chooseTarget() {
     dialogs_->folder = target_->path();
-    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
   }
 
   void writeThreePictures() {
@@ -96,8 +96,8 @@ class WindowCommandsTest : public QObject {
     target_ = std::make_unique<QTemporaryDir>();
     exe_ = std::make_unique<QTemporaryDir>();
     dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<TForm3>();
-    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    fullView_ = std::make_unique<FullViewWindow>();
+    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
     w().setExecutableFolder(exe_->path());
     w().show();
     w().activateWindow();
@@ -115,22 +115,22 @@ class WindowCommandsTest : public QObject {
       for (const QAction* action : menu->actions()) texts << action->text();
       return texts;
     };
-    QCOMPARE(captions(w().menuToiminnot), QStringList{"Muuta hakemiston kaikki kuvat"});
-    QCOMPARE(captions(w().menuAsetukset),
+    QCOMPARE(captions(w().actionsMenu), QStringList{"Muuta hakemiston kaikki kuvat"});
+    QCOMPARE(captions(w().settingsMenu),
              (QStringList{"Tallenna asetukset", "", "Palauta oletusasetukset",
                           "Luo pikakuvake työpöydälle", "Tallennettavan kuvan nimi",
                           "Kuvapalvelimen osoite...", "Kuvapalvelin..."}));
-    QCOMPARE(captions(w().menuTiedot), (QStringList{"Käyttöohje", "About"}));
+    QCOMPARE(captions(w().infoMenu), (QStringList{"Käyttöohje", "About"}));
   }
 
   void savesTheRenderedPictureUnderThePrefixedName() {
     loadPicture("talo.png");
-    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QTest::mouseClick(w().saveButton, Qt::LeftButton);
     const QString saved = pictures("muok_talo.jpg");
     QCOMPARE(ReadBytes(saved).size(), qsizetype(w().resultJpeg().size()));
-    QCOMPARE(w().sb1->text(), "Kuva tallennettu nimellä: " + saved);
+    QCOMPARE(w().statusLabel->text(), "Kuva tallennettu nimellä: " + saved);
     QCOMPARE(StatusColour(w()), kSkyBlue);
-    QVERIFY(w().sb1->font().bold());
+    QVERIFY(w().statusLabel->font().bold());
     QVERIFY(dialogs_->confirmed.isEmpty());
     QVERIFY(dialogs_->informed.isEmpty());
   }
@@ -152,11 +152,11 @@ class WindowCommandsTest : public QObject {
     w().setStatus("ennen", mitoitin::StatusLook::Plain);
     dialogs_->confirmAnswer = answer;
 
-    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QTest::mouseClick(w().saveButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmed, QStringList{"Tiedosto on jo olemassa, korvataanko " + existing});
     QCOMPARE(ReadBytes(existing) != "vanha", replaced);
-    QCOMPARE(w().sb1->text().startsWith("Kuva tallennettu"), replaced);
-    if (!replaced) QCOMPARE(w().sb1->text(), QString("ennen"));
+    QCOMPARE(w().statusLabel->text().startsWith("Kuva tallennettu"), replaced);
+    if (!replaced) QCOMPARE(w().statusLabel->text(), QString("ennen"));
     QVERIFY(dialogs_->informed.isEmpty());
     QCOMPARE(FilesIn(pictures()), (QStringList{"muok_talo.jpg", "talo.png"}));
   }
@@ -164,20 +164,20 @@ class WindowCommandsTest : public QObject {
   void savesIntoTheTargetFolderWhileItExists() {
     loadPicture("talo.png");
     dialogs_->folder = std::nullopt;
-    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
     QCOMPARE(dialogs_->folderTitles, QStringList{"Valitse kansio"});
-    QVERIFY(w().e2->text().isEmpty());
-    QVERIFY(!w().cb1->isEnabled());
+    QVERIFY(w().targetFolderField->text().isEmpty());
+    QVERIFY(!w().targetFolderCheck->isEnabled());
 
     chooseTarget();
-    QCOMPARE(w().e2->text(), target());
-    QVERIFY(w().cb1->isEnabled());
-    QVERIFY(w().cb1->isChecked());
-    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QCOMPARE(w().targetFolderField->text(), target());
+    QVERIFY(w().targetFolderCheck->isEnabled());
+    QVERIFY(w().targetFolderCheck->isChecked());
+    QTest::mouseClick(w().saveButton, Qt::LeftButton);
     QCOMPARE(FilesIn(target()), QStringList{"muok_talo.jpg"});
 
     QVERIFY(target_->remove());
-    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QTest::mouseClick(w().saveButton, Qt::LeftButton);
     QCOMPARE(FilesIn(pictures()), (QStringList{"muok_talo.jpg", "talo.png"}));
     QVERIFY(dialogs_->informed.isEmpty());
   }
@@ -185,10 +185,10 @@ class WindowCommandsTest : public QObject {
   void reportsAFailedSaveWithItsReason() {
     loadPicture("talo.png");
     QVERIFY(QDir(pictures()).mkdir("muok_talo.jpg"));
-    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QTest::mouseClick(w().saveButton, Qt::LeftButton);
     QCOMPARE(dialogs_->informed, QStringList{"Kuvan tallennus epäonnistui!\n" +
                                              pictures("muok_talo.jpg") + ": on kansio"});
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
     QCOMPARE(FilesIn(pictures()), QStringList{"talo.png"});
   }
 
@@ -200,23 +200,23 @@ class WindowCommandsTest : public QObject {
     ClickEntry(w(), "a.png");
     QVERIFY(QFile::remove(pictures("b.png")));
     ClickEntry(w(), "b.png");
-    QVERIFY(w().Button1->isEnabled());
-    QTest::mouseClick(w().Button1, Qt::LeftButton);
-    w().tw->clearSelection();
+    QVERIFY(w().saveButton->isEnabled());
+    QTest::mouseClick(w().saveButton, Qt::LeftButton);
+    w().pictureList->clearSelection();
     QVERIFY(WriteBytes(pictures("muok_a.jpg"), "vanha"));
-    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QTest::mouseClick(w().saveButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmed.size(), 1);
     QCOMPARE(FilesIn(pictures()), (QStringList{"a.png", "muok_a.jpg"}));
     QVERIFY(dialogs_->errors.isEmpty());
   }
 
   void explainsHowToChangeTheTargetFolder() {
-    w().e2->setFocus();
-    QTest::keyClick(w().e2, Qt::Key_A);
-    QTest::keyClick(w().e2, Qt::Key_Backspace);
-    QTest::keyClick(w().e2, Qt::Key_Tab);
+    w().targetFolderField->setFocus();
+    QTest::keyClick(w().targetFolderField, Qt::Key_A);
+    QTest::keyClick(w().targetFolderField, Qt::Key_Backspace);
+    QTest::keyClick(w().targetFolderField, Qt::Key_Tab);
     QCOMPARE(dialogs_->informed, QStringList(2, "Käytä \"selaa..\" nappia muuttaaksesi polkua."));
-    QVERIFY(w().e2->text().isEmpty());
+    QVERIFY(w().targetFolderField->text().isEmpty());
   }
 
   void asksAgainUntilThePrefixIsAccepted() {
@@ -248,16 +248,16 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_b.jpg", "muok_c.jpg"}));
     QVERIFY(dialogs_->informed.isEmpty());
     QVERIFY(dialogs_->errors.isEmpty());
-    QCOMPARE(w().sb1->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
-    QVERIFY(w().Button1->isEnabled());
+    QCOMPARE(w().statusLabel->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
+    QVERIFY(w().saveButton->isEnabled());
 
     // Run again: one question per picture, in list order, while its progress
     // shows; Peruuta skips only that picture.
     const QByteArray firstA = ReadBytes(target("muok_a.jpg"));
     const QByteArray firstB = ReadBytes(target("muok_b.jpg"));
-    w().Tb1->setValue(30);
+    w().qualitySlider->setValue(30);
     QStringList progress;
-    dialogs_->onConfirm = [&] { progress << w().sb1->text(); };
+    dialogs_->onConfirm = [&] { progress << w().statusLabel->text(); };
     dialogs_->confirmAnswers = {BoxAnswer::Cancel, BoxAnswer::Yes, BoxAnswer::No};
     convert();
     QCOMPARE(dialogs_->confirmed,
@@ -268,7 +268,7 @@ class WindowCommandsTest : public QObject {
                                     "Muunnetaan 3/3: c.png"}));
     QCOMPARE(ReadBytes(target("muok_a.jpg")), firstA);
     QVERIFY(ReadBytes(target("muok_b.jpg")) != firstB);
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
   }
 
   // With the pictures' own folder as the target: a.png's result pa.jpg
@@ -281,7 +281,7 @@ class WindowCommandsTest : public QObject {
     QVERIFY(WritePicture(pictures("x.jpg"), 200, 150, Qt::yellow));
     ListFolder(w(), pictures());
     dialogs_->folder = folder_->path();
-    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
     w().namePrefix = "p";
     convert();
     QCOMPARE(dialogs_->informed, QStringList{"Ohitettu: sama tallennusnimi kuin x.bmp"});
@@ -323,6 +323,33 @@ class WindowCommandsTest : public QObject {
     QVERIFY(dialogs_->errors.front().contains("b.bmp"));
   }
 
+  // The run and a click then a save by hand go through the same steps.
+  void convertsEachPictureAsAClickRendersIt() {
+    writeThreePictures();
+    chooseTarget();
+    w().textField->setText("Myydään");
+    w().textPlacementList->setCurrentIndex(4);
+    w().qualitySlider->setValue(70);
+    convert();
+    for (const QString name : {"a.png", "b.bmp", "c.png"}) {
+      ClickEntry(w(), name);
+      const QByteArray clicked(reinterpret_cast<const char*>(w().resultJpeg().data()),
+                               qsizetype(w().resultJpeg().size()));
+      QCOMPARE(ReadBytes(target("muok_" + name.left(1) + ".jpg")), clicked);
+    }
+  }
+
+  void passesOverAPictureGoneSinceTheListing() {
+    writeThreePictures();
+    chooseTarget();
+    QVERIFY(QFile::remove(pictures("b.bmp")));
+    convert();
+    QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_c.jpg"}));
+    QVERIFY(dialogs_->errors.isEmpty());
+    QVERIFY(dialogs_->informed.isEmpty());
+    QCOMPARE(w().statusLabel->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
+  }
+
   void stopsBetweenPicturesWhenTheWindowCloses() {
     writeThreePictures();
     chooseTarget();
@@ -336,13 +363,13 @@ class WindowCommandsTest : public QObject {
   void survivesTheWindowBeingDestroyedDuringTheRun() {
     writeThreePictures();
     chooseTarget();
-    QPointer<TForm1> window = window_.release();
+    QPointer<MainWindow> window = window_.release();
     window->setAttribute(Qt::WA_DeleteOnClose);
     QTimer::singleShot(0, window, [window] {
       window->close();
       delete window.data();
     });
-    window->Muutahakemistonkaikkikuvat1Click();
+    window->convertFolder();
     QVERIFY(window.isNull());
     QCOMPARE(FilesIn(target()), QStringList{"muok_a.jpg"});
   }
@@ -352,11 +379,11 @@ class WindowCommandsTest : public QObject {
     chooseTarget();
     QTimer::singleShot(0, &w(), [this] {
       convert();
-      QTest::mouseClick(w().Button1, Qt::LeftButton);
+      QTest::mouseClick(w().saveButton, Qt::LeftButton);
       Command(w(), "palautaase")->trigger();
       Command(w(), "tkuvannimi")->trigger();
-      w().sw->setCurrentIndex(w().folderModel->index(target_->path()));
-      w().change();
+      w().folderTree->setCurrentIndex(w().folderModel->index(target_->path()));
+      w().onFolderChosen();
       ClickEntry(w(), "c.png");
     });
     convert();
@@ -364,31 +391,31 @@ class WindowCommandsTest : public QObject {
     QVERIFY(dialogs_->confirmed.isEmpty());
     QVERIFY(dialogs_->informed.isEmpty());
     QVERIFY(dialogs_->asked.isEmpty());
-    QVERIFY(w().cb1->isEnabled());
-    QCOMPARE(w().currentFolder, pictures());
+    QVERIFY(w().targetFolderCheck->isEnabled());
+    QCOMPARE(w().currentFolder(), pictures());
   }
 
   void resetsEveryControl() {
     loadPicture("talo.png");
     chooseTarget();
-    w().e1->setText("700");
-    w().e3->setText("800");
+    w().customWidthField->setText("700");
+    w().customHeightField->setText("800");
     w().setPreset(6);
-    w().Tb1->setValue(40);
-    w().cb3->setChecked(true);
+    w().qualitySlider->setValue(40);
+    w().fullSizeCheck->setChecked(true);
     w().namePrefix = "x_";
-    w().Edit1->setText("Myydään");
-    w().Edit2->setText("12");
-    w().Color1->setCurrentIndex(5);
-    w().cb->setCurrentIndex(4);
-    w().vesit->setValue(100);
-    w().Edit9->setText("/nowhere/logo.png");
-    w().Edit10->setText("90");
-    w().tb2->setValue(10);
-    w().cb2->setCurrentIndex(1);
-    w().tkirkkaus->setValue(20);
-    w().tkontrasti->setValue(-30);
-    w().Edit8->setText("44");  // typed, not yet taken
+    w().textField->setText("Myydään");
+    w().textSizeField->setText("12");
+    w().textColourList->setCurrentIndex(5);
+    w().textPlacementList->setCurrentIndex(4);
+    w().textTransparencySlider->setValue(100);
+    w().logoPathField->setText("/nowhere/logo.png");
+    w().logoWidthField->setText("90");
+    w().logoTransparencySlider->setValue(10);
+    w().logoPlacementList->setCurrentIndex(1);
+    w().brightnessSlider->setValue(20);
+    w().contrastSlider->setValue(-30);
+    w().lightnessField->setText("44");  // typed, not yet taken
 
     Command(w(), "palautaase")->trigger();
     StoredSettings expected;
@@ -398,15 +425,15 @@ class WindowCommandsTest : public QObject {
     expected.namePrefix = "muok_";
     expected.textPlacement = 0;
     QCOMPARE(w().storedSettings(), expected);
-    QVERIFY(!w().cb1->isEnabled());
-    for (const QSlider* bar : {w().tkirkkaus, w().tkontrasti, w().tvaloisuus}) {
+    QVERIFY(!w().targetFolderCheck->isEnabled());
+    for (const QSlider* bar : {w().brightnessSlider, w().contrastSlider, w().lightnessSlider}) {
       QCOMPARE(bar->value(), 0);
     }
-    for (const QLineEdit* field : {w().Edit6, w().Edit7, w().Edit8}) {
+    for (const QLineEdit* field : {w().brightnessField, w().contrastField, w().lightnessField}) {
       QCOMPARE(field->text(), QString("0"));
     }
     QVERIFY(!fullView_->isVisible());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().sw));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().folderTree));
     QCOMPARE(dialogs_->informed, QStringList{"Asetukset palautettu!"});
   }
 
@@ -427,7 +454,7 @@ class WindowCommandsTest : public QObject {
   }
 
   void editsTheImageHostAddress() {
-    mitoitin::TForm2 help{QString()};
+    mitoitin::HelpWindow help{QString()};
     w().setHelpWindow(&help);
     dialogs_->textAnswers = {QString("ftp://kuvat.example"), QString("HTTP://Kuvat.Example")};
     Command(w(), "kuvapalvelin")->trigger();
@@ -461,7 +488,7 @@ class WindowCommandsTest : public QObject {
   }
 
   void showsHelpAboutAndMakesTheShortcut() {
-    mitoitin::TForm2 help{QString()};
+    mitoitin::HelpWindow help{QString()};
     w().setHelpWindow(&help);
     Command(w(), "ohje")->trigger();
     QVERIFY(help.isVisible());

@@ -18,8 +18,8 @@
 #include "pipeline/renderer.h"
 #include "window_test_support.h"
 
-using mitoitin::TForm1;
-using mitoitin::TForm3;
+using mitoitin::MainWindow;
+using mitoitin::FullViewWindow;
 using mitoitin::testing::Command;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::FakeDialogs;
@@ -55,10 +55,10 @@ class ShowCounter : public QObject {
   }
 };
 
-QColor SizeColour(const TForm1& window) { return window.Edit5->palette().color(QPalette::Text); }
+QColor SizeColour(const MainWindow& window) { return window.sizeField->palette().color(QPalette::Text); }
 
-QColor StatusTextColour(const TForm1& window) {
-  return window.sb1->palette().color(QPalette::WindowText);
+QColor StatusTextColour(const MainWindow& window) {
+  return window.statusLabel->palette().color(QPalette::WindowText);
 }
 
 }  // namespace
@@ -70,16 +70,16 @@ class WindowSizeLimitTest : public QObject {
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<QTemporaryDir> exe_;
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm3> fullView_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<FullViewWindow> fullView_;
+  std::unique_ptr<MainWindow> window_;
 
-  TForm1& w() { return *window_; }
+  MainWindow& w() { return *window_; }
   QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
 
   void openWindow() {
     dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<TForm3>();
-    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    fullView_ = std::make_unique<FullViewWindow>();
+    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
     w().setExecutableFolder(exe_->path());
     w().show();
     w().activateWindow();
@@ -91,7 +91,7 @@ class WindowSizeLimitTest : public QObject {
     ListFolder(w(), pictures());
     ClickEntry(w(), name);
     QVERIFY(w().pictureLoaded);
-    w().tnb->setCurrentIndex(1);
+    w().pages->setCurrentIndex(1);
   }
 
   void typeLimit(const QString& text) {
@@ -124,8 +124,8 @@ class WindowSizeLimitTest : public QObject {
 
   // On "Pakkaus", in free space: nothing that was there moves or is covered.
   void sitsInThePagesFreeSpace() {
-    QWidget* page = w().tnb->widget(1);
-    w().tnb->setCurrentIndex(1);
+    QWidget* page = w().pages->widget(1);
+    w().pages->setCurrentIndex(1);
     QCOMPARE(w().limitCheck->parentWidget(), page);
     QCOMPARE(w().limitCheck->text(), QString("Enintään"));
     QCOMPARE(w().limitField->parentWidget(), page);
@@ -135,13 +135,13 @@ class WindowSizeLimitTest : public QObject {
     QVERIFY(!w().limitCheck->isChecked());
     QCOMPARE(w().limitField->text(), QString("100"));
 
-    QCOMPARE(w().Tb1->geometry(), QRect(72, 32, 217, 45));
-    QCOMPARE(w().ed1->geometry(), QRect(296, 33, 25, 21));
+    QCOMPARE(w().qualitySlider->geometry(), QRect(72, 32, 217, 45));
+    QCOMPARE(w().qualityField->geometry(), QRect(296, 33, 25, 21));
     // The size field keeps its place; it is widened to show six digits.
-    QCOMPARE(w().Edit5->geometry().topLeft(), QPoint(216, 103));
-    QCOMPARE(w().Edit5->height(), 21);
-    QVERIFY(w().Edit5->width() >= 33);
-    QCOMPARE(w().cb3->geometry(), QRect(80, 104, 16, 16));
+    QCOMPARE(w().sizeField->geometry().topLeft(), QPoint(216, 103));
+    QCOMPARE(w().sizeField->height(), 21);
+    QVERIFY(w().sizeField->width() >= 33);
+    QCOMPARE(w().fullSizeCheck->geometry(), QRect(80, 104, 16, 16));
     const QList<QWidget*> added = {w().limitCheck, w().limitField, unit};
     for (QWidget* widget : added) {
       QVERIFY2(page->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
@@ -166,24 +166,24 @@ class WindowSizeLimitTest : public QObject {
     typeLimit("60");
     QVERIFY(dialogs_->informed.isEmpty());
     ShowCounter renders;
-    w().image1->installEventFilter(&renders);
+    w().preview->installEventFilter(&renders);
     QTest::mouseClick(w().limitCheck, Qt::LeftButton);
     QVERIFY(w().limitCheck->isChecked());
     QCOMPARE(renders.shown, 1);
 
-    const int quality = w().Tb1->value();
-    QCOMPARE(w().ed1->text(), QString::number(quality));
+    const int quality = w().qualitySlider->value();
+    QCOMPARE(w().qualityField->text(), QString::number(quality));
     QVERIFY(quality > 0 && quality < 100);
     QVERIFY(w().resultJpeg().size() <= 60000u);
     QVERIFY(bytesAt(quality + 1) > 60000u);
     QCOMPARE(w().resultJpeg().size(), bytesAt(quality));
-    QCOMPARE(w().Edit5->text(), QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
+    QCOMPARE(w().sizeField->text(), QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
     QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
 
     // A new limit renders again; the same one does not.
     typeLimit("30");
     QCOMPARE(renders.shown, 2);
-    QVERIFY(w().Tb1->value() < quality);
+    QVERIFY(w().qualitySlider->value() < quality);
     QVERIFY(w().resultJpeg().size() <= 30000u);
     typeLimit("30");
     QCOMPARE(renders.shown, 2);
@@ -193,18 +193,18 @@ class WindowSizeLimitTest : public QObject {
     loadPicture();
     typeLimit("40");
     w().limitCheck->setChecked(true);
-    const int chosen = w().Tb1->value();
+    const int chosen = w().qualitySlider->value();
     QVERIFY(w().limitCheck->isChecked());  // the render's own move kept it on
 
-    w().Tb1->setFocus();
-    QTest::keyClick(w().Tb1, Qt::Key_Right);
+    w().qualitySlider->setFocus();
+    QTest::keyClick(w().qualitySlider, Qt::Key_Right);
     QVERIFY(!w().limitCheck->isChecked());
-    QCOMPARE(w().Tb1->value(), chosen + 1);
-    QCOMPARE(w().ed1->text(), QString::number(chosen + 1));
+    QCOMPARE(w().qualitySlider->value(), chosen + 1);
+    QCOMPARE(w().qualityField->text(), QString::number(chosen + 1));
 
     // The release renders at the slider's quality, with no limit.
-    QTest::mouseClick(w().Tb1, Qt::LeftButton, {}, QPoint(5, 10));
-    QCOMPARE(w().resultJpeg().size(), bytesAt(w().Tb1->value()));
+    QTest::mouseClick(w().qualitySlider, Qt::LeftButton, {}, QPoint(5, 10));
+    QCOMPARE(w().resultJpeg().size(), bytesAt(w().qualitySlider->value()));
     QVERIFY(!w().limitCheck->isChecked());
   }
 
@@ -212,34 +212,34 @@ class WindowSizeLimitTest : public QObject {
     loadPicture();
     typeLimit("1");
     w().limitCheck->setChecked(true);
-    QCOMPARE(w().Tb1->value(), 0);
-    QCOMPARE(w().ed1->text(), QString("0"));
+    QCOMPARE(w().qualitySlider->value(), 0);
+    QCOMPARE(w().qualityField->text(), QString("0"));
     QCOMPARE(w().resultJpeg().size(), bytesAt(0));
     QCOMPARE(SizeColour(w()), kRed);
-    QCOMPARE(w().sb1->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
+    QCOMPARE(w().statusLabel->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
     QCOMPARE(StatusTextColour(w()), kRed);
 
     typeLimit("100000");
-    QCOMPARE(w().Tb1->value(), 100);
+    QCOMPARE(w().qualitySlider->value(), 100);
     QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
     QCOMPARE(StatusTextColour(w()), QApplication::palette().color(QPalette::WindowText));
 
     // The save writes what the render made, and its report stays.
     typeLimit("1");
-    QCOMPARE(w().sb1->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
-    QTest::mouseClick(w().Button1, Qt::LeftButton);
+    QCOMPARE(w().statusLabel->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
+    QTest::mouseClick(w().saveButton, Qt::LeftButton);
     QCOMPARE(ReadBytes(pictures("muok_kuva.jpg")).size(), qsizetype(bytesAt(0)));
     w().limitCheck->setChecked(false);
-    QCOMPARE(w().sb1->text(), "Kuva tallennettu nimellä: " + pictures("muok_kuva.jpg"));
+    QCOMPARE(w().statusLabel->text(), "Kuva tallennettu nimellä: " + pictures("muok_kuva.jpg"));
     QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
 
     // Turning the limit off takes the warning away.
     w().limitCheck->setChecked(true);
     QCOMPARE(StatusTextColour(w()), kRed);
     w().limitCheck->setChecked(false);
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
-    QCOMPARE(w().Tb1->value(), 0);
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QCOMPARE(w().qualitySlider->value(), 0);
   }
 
   void refusesABadLimitAndKeepsThePreviousOne_data() {
@@ -310,7 +310,7 @@ class WindowSizeLimitTest : public QObject {
     QTemporaryDir target;
     ListFolder(w(), pictures());
     dialogs_->folder = target.path();
-    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
     typeLimit("25");
     w().limitCheck->setChecked(true);
     Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();

@@ -45,20 +45,19 @@ inline QStringList FilesIn(const QString& folder) {
 }
 
 // Lists `folder` as a double click in the folder tree does.
-inline void ListFolder(TForm1& window, const QString& folder) {
-  window.currentFolder = folder;
-  window.aloita();
+inline void ListFolder(MainWindow& window, const QString& folder) {
+  window.openFolder(folder);
 }
 
 // Selects the entry and runs the list's click handler.
-inline void ClickEntry(TForm1& window, const QString& name) {
-  const QList<QTreeWidgetItem*> found = window.tw->findItems(name, Qt::MatchExactly);
+inline void ClickEntry(MainWindow& window, const QString& name) {
+  const QList<QTreeWidgetItem*> found = window.pictureList->findItems(name, Qt::MatchExactly);
   if (found.isEmpty()) return;
-  window.tw->setCurrentItem(found.front());
-  window.guarded([&window] { window.klik(); });
+  window.pictureList->setCurrentItem(found.front());
+  window.guarded([&window] { window.onPictureClicked(); });
 }
 
-inline QAction* Command(TForm1& window, const char* name) {
+inline QAction* Command(MainWindow& window, const char* name) {
   return window.findChild<QAction*>(name);
 }
 
@@ -66,8 +65,8 @@ inline QColor TextColour(const QLabel* label) {
   return label->palette().color(QPalette::WindowText);
 }
 
-inline QColor StatusColour(const TForm1& window) {
-  return window.sb1->palette().color(QPalette::Window);
+inline QColor StatusColour(const MainWindow& window) {
+  return window.statusLabel->palette().color(QPalette::Window);
 }
 
 }  // namespace mitoitin::testing

@@ -11,7 +11,7 @@
 #include "app/main_window.h"
 #include "fake_dialogs.h"
 
-using mitoitin::TForm1;
+using mitoitin::MainWindow;
 using mitoitin::testing::FakeDialogs;
 
 namespace {
@@ -46,16 +46,16 @@ class WindowTextsInFullTest : public QObject {
 
  private:
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<MainWindow> window_;
 
-  TForm1& w() { return *window_; }
+  MainWindow& w() { return *window_; }
 
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
   void init() {
     dialogs_ = std::make_unique<FakeDialogs>();
-    window_ = std::make_unique<TForm1>(*dialogs_);
+    window_ = std::make_unique<MainWindow>(*dialogs_);
     w().setExecutableFolder(QDir::tempPath() + "/mitoitin-no-settings-here");
     w().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w()));
@@ -70,37 +70,37 @@ class WindowTextsInFullTest : public QObject {
   }
   void sizeFieldShowsTheWholeNumber() {
     QFETCH(QString, kilobytes);
-    w().tnb->setCurrentIndex(1);
-    w().Edit5->setText(kilobytes);
-    QVERIFY2(ShowsWholeText(w().Edit5), qPrintable(kilobytes));
+    w().pages->setCurrentIndex(1);
+    w().sizeField->setText(kilobytes);
+    QVERIFY2(ShowsWholeText(w().sizeField), qPrintable(kilobytes));
     const auto* unit = w().findChild<QLabel*>("StaticText15");
     QVERIFY(unit != nullptr);
     QCOMPARE(unit->text(), QString("kt"));
-    QVERIFY(unit->x() > w().Edit5->geometry().right());
-    QVERIFY(unit->geometry().right() < w().tnb->currentWidget()->width());
-    SaveScreenshot(w().tnb, "page_pakkaus.png");
+    QVERIFY(unit->x() > w().sizeField->geometry().right());
+    QVERIFY(unit->geometry().right() < w().pages->currentWidget()->width());
+    SaveScreenshot(w().pages, "page_pakkaus.png");
   }
 
   void logoPlacesAreReadableInFull() {
     w().pictureLoaded = true;  // the page opens only with a picture
-    w().tnb->setCurrentIndex(4);
-    QCOMPARE(w().tnb->currentIndex(), 4);
-    for (int i = 0; i < w().cb2->count(); ++i) {
-      w().cb2->setCurrentIndex(i);
-      QVERIFY2(ShowsWholeText(w().cb2->lineEdit()), qPrintable(w().cb2->itemText(i)));
+    w().pages->setCurrentIndex(4);
+    QCOMPARE(w().pages->currentIndex(), 4);
+    for (int i = 0; i < w().logoPlacementList->count(); ++i) {
+      w().logoPlacementList->setCurrentIndex(i);
+      QVERIFY2(ShowsWholeText(w().logoPlacementList->lineEdit()), qPrintable(w().logoPlacementList->itemText(i)));
     }
-    QVERIFY(w().cb2->geometry().right() < w().tnb->currentWidget()->width());
-    w().cb2->setCurrentIndex(3);
-    SaveScreenshot(w().tnb, "page_logo.png");
+    QVERIFY(w().logoPlacementList->geometry().right() < w().pages->currentWidget()->width());
+    w().logoPlacementList->setCurrentIndex(3);
+    SaveScreenshot(w().pages, "page_logo.png");
   }
 
   void targetFolderHintHasThreeLines() {
-    const QString hint = w().e2->toolTip();
+    const QString hint = w().targetFolderField->toolTip();
     QVERIFY(!hint.contains('\r'));
     QCOMPARE(hint.split('\n'),
              QStringList({"Tässä polku, jonne uusi kuva tallennetaan.",
                           "Jos tyhjä, niin tallennetaan kuvan ", "alkuperäiseen kansioon."}));
-    QToolTip::showText(w().e2->mapToGlobal(QPoint(4, 4)), hint, w().e2);
+    QToolTip::showText(w().targetFolderField->mapToGlobal(QPoint(4, 4)), hint, w().targetFolderField);
     QWidget* tip = nullptr;
     for (QWidget* shown : QApplication::topLevelWidgets()) {
       if (shown->inherits("QTipLabel") && shown->isVisible()) tip = shown;

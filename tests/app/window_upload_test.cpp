@@ -17,8 +17,8 @@
 #include "upload/host_address.h"
 #include "window_test_support.h"
 
-using mitoitin::TForm1;
-using mitoitin::TForm3;
+using mitoitin::MainWindow;
+using mitoitin::FullViewWindow;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Command;
 using mitoitin::testing::FakeDialogs;
@@ -106,10 +106,10 @@ class WindowUploadTest : public QObject {
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<QTemporaryDir> exe_;
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm3> fullView_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<FullViewWindow> fullView_;
+  std::unique_ptr<MainWindow> window_;
 
-  TForm1& w() { return *window_; }
+  MainWindow& w() { return *window_; }
 
   void useHost(const QString& base) {
     mitoitin::WriteHostAddress(exe_->path().toStdString(), base.toStdString());
@@ -119,10 +119,10 @@ class WindowUploadTest : public QObject {
     QVERIFY(WritePicture(folder_->filePath("talo.png")));
     ListFolder(w(), folder_->path());
     ClickEntry(w(), "talo.png");
-    QVERIFY(w().Button4->isEnabled());
+    QVERIFY(w().uploadButton->isEnabled());
   }
 
-  void send() { QTest::mouseClick(w().Button4, Qt::LeftButton); }
+  void send() { QTest::mouseClick(w().uploadButton, Qt::LeftButton); }
 
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
@@ -131,8 +131,8 @@ class WindowUploadTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     exe_ = std::make_unique<QTemporaryDir>();
     dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<TForm3>();
-    window_ = std::make_unique<TForm1>(*dialogs_, fullView_.get());
+    fullView_ = std::make_unique<FullViewWindow>();
+    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
     w().setExecutableFolder(exe_->path());
     w().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w()));
@@ -161,12 +161,12 @@ class WindowUploadTest : public QObject {
         QGuiApplication::clipboard()->text(),
         QString("<A HREF=http://kuvat.example/%1.jpg><IMG SRC=http://kuvat.example/t/%1.jpg></A>")
             .arg(md5));
-    QCOMPARE(w().Label1->text(), QString("OK!"));
-    QCOMPARE(TextColour(w().Label1), kGreen);
-    QCOMPARE(w().sb1->text(),
+    QCOMPARE(w().uploadLabel->text(), QString("OK!"));
+    QCOMPARE(TextColour(w().uploadLabel), kGreen);
+    QCOMPARE(w().statusLabel->text(),
              QString("Valmis.. *** Kuvan img tagi löytyy työpöydältä (CTRL + V) ***"));
     QCOMPARE(StatusColour(w()), QColor(0xA6, 0xCA, 0xF0));
-    QVERIFY(w().Button4->isEnabled());
+    QVERIFY(w().uploadButton->isEnabled());
   }
 
   void explainsHowToSetAMissingAddress() {
@@ -175,7 +175,7 @@ class WindowUploadTest : public QObject {
     QCOMPARE(dialogs_->informed.size(), 1);
     QVERIFY(dialogs_->informed.front().startsWith("Kuvapalvelimen osoitetta ei ole asetettu."));
     QVERIFY(dialogs_->informed.front().contains("Asetukset > Kuvapalvelimen osoite..."));
-    QVERIFY(w().Label1->text().isEmpty());
+    QVERIFY(w().uploadLabel->text().isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
   }
 
@@ -203,12 +203,12 @@ class WindowUploadTest : public QObject {
     w().setUploadTimeLimit(1500ms);
     loadPicture();
     send();
-    QCOMPARE(w().Label1->text(), QString("Virhe2!"));
-    QCOMPARE(TextColour(w().Label1), kRed);
+    QCOMPARE(w().uploadLabel->text(), QString("Virhe2!"));
+    QCOMPARE(TextColour(w().uploadLabel), kRed);
     QCOMPARE(dialogs_->errors.size(), errorBox ? 1 : 0);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
-    QCOMPARE(w().sb1->text(), QString("Valmis.."));
-    QVERIFY(w().Button4->isEnabled());
+    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QVERIFY(w().uploadButton->isEnabled());
   }
 
   // Only the send button waits for the answer: a second upload is refused,
@@ -224,21 +224,21 @@ class WindowUploadTest : public QObject {
     bool saveEnabledAfterPreset = false;
     bool sendEnabledAfterPreset = true;
     QTimer::singleShot(300ms, &w(), [&] {
-      enabledWhileWaiting = w().Button4->isEnabled();
-      labelWhileWaiting = w().Label1->text();
-      w().Laheta();
+      enabledWhileWaiting = w().uploadButton->isEnabled();
+      labelWhileWaiting = w().uploadLabel->text();
+      w().uploadResult();
       w().setPreset(1);
       widthAfterPreset = w().workingBitmap()->width();
-      saveEnabledAfterPreset = w().Button1->isEnabled();
-      sendEnabledAfterPreset = w().Button4->isEnabled();
+      saveEnabledAfterPreset = w().saveButton->isEnabled();
+      sendEnabledAfterPreset = w().uploadButton->isEnabled();
       Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
       Command(w(), "tkuvannimi")->trigger();
-      QTest::mouseClick(w().Button1, Qt::LeftButton);
+      QTest::mouseClick(w().saveButton, Qt::LeftButton);
     });
     send();
     QVERIFY(!enabledWhileWaiting);
     QCOMPARE(labelWhileWaiting, QString("Odota.."));
-    QCOMPARE(TextColour(w().Label1), kRed);
+    QCOMPARE(TextColour(w().uploadLabel), kRed);
     QCOMPARE(host.connections(), 1);
     QCOMPARE(widthAfterPreset, 600);
     QVERIFY(saveEnabledAfterPreset);
@@ -248,7 +248,7 @@ class WindowUploadTest : public QObject {
     QCOMPARE(dialogs_->asked, QStringList{"Kuva tallennetaan lisäämällä nimeen:"});
     QCOMPARE(mitoitin::testing::FilesIn(folder_->path()),
              QStringList({"muok_talo.jpg", "talo.png"}));
-    QVERIFY(w().Button4->isEnabled());
+    QVERIFY(w().uploadButton->isEnabled());
   }
 
   void leavesTheClipboardAloneWhenTheWindowCloses() {
@@ -268,9 +268,9 @@ class WindowUploadTest : public QObject {
     useHost(host.base());
     w().setUploadTimeLimit(1500ms);
     loadPicture();
-    QPointer<TForm1> window = window_.release();
+    QPointer<MainWindow> window = window_.release();
     QTimer::singleShot(300ms, window, [window] { delete window.data(); });
-    window->Laheta();
+    window->uploadResult();
     QVERIFY(window.isNull());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
   }

@@ -19,7 +19,7 @@
 #include "fake_dialogs.h"
 #include "window_test_support.h"
 
-using mitoitin::TForm1;
+using mitoitin::MainWindow;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Command;
 using mitoitin::testing::FakeDialogs;
@@ -59,15 +59,15 @@ class WindowUserActionsTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<MainWindow> window_;
 
-  TForm1& w() { return *window_; }
+  MainWindow& w() { return *window_; }
 
   void listTwoPictures() {
     QVERIFY(WritePicture(folder_->filePath("a.png")));
     QVERIFY(WritePicture(folder_->filePath("b.png"), 200, 300));
     ListFolder(w(), folder_->path());
-    QCOMPARE(w().tw->topLevelItemCount(), 2);
+    QCOMPARE(w().pictureList->topLevelItemCount(), 2);
   }
 
  private slots:
@@ -76,7 +76,7 @@ class WindowUserActionsTest : public QObject {
   void init() {
     folder_ = std::make_unique<QTemporaryDir>();
     dialogs_ = std::make_unique<FakeDialogs>();
-    window_ = std::make_unique<TForm1>(*dialogs_);
+    window_ = std::make_unique<MainWindow>(*dialogs_);
     w().setExecutableFolder(folder_->filePath("program"));
     w().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w()));
@@ -88,7 +88,7 @@ class WindowUserActionsTest : public QObject {
   void drawsTheWaitStatusBeforeTheLoad() {
     listTwoPictures();
     QTest::qWait(50);
-    const PaintedTexts painted(w().sb1);
+    const PaintedTexts painted(w().statusLabel);
     ClickEntry(w(), "a.png");
     QVERIFY(w().pictureLoaded);
     QVERIFY2(painted.texts.contains("Odota.."), qPrintable(painted.texts.join('|')));
@@ -100,25 +100,25 @@ class WindowUserActionsTest : public QObject {
     QTemporaryDir target;
     ListFolder(w(), folder_->path());
     dialogs_->folder = target.path();
-    QTest::mouseClick(w().Button2, Qt::LeftButton);
-    QVERIFY(w().cb1->isChecked());
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    QVERIFY(w().targetFolderCheck->isChecked());
     Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
     QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY(w().sb1->text() != "Odota..");
+    QVERIFY(w().statusLabel->text() != "Odota..");
   }
 
   void rightButtonLeavesTheSelectionAlone() {
     listTwoPictures();
     ClickEntry(w(), "a.png");
-    QTreeWidgetItem* shown = w().tw->currentItem();
-    QTreeWidgetItem* other = w().tw->findItems("b.png", Qt::MatchExactly).front();
-    const QPoint centre = w().tw->visualItemRect(other).center();
-    QTest::mouseClick(w().tw->viewport(), Qt::RightButton, {}, centre);
-    QTest::mouseDClick(w().tw->viewport(), Qt::RightButton, {}, centre);
-    QCOMPARE(w().tw->currentItem(), shown);
-    QCOMPARE(w().tw->selectedItems(), QList<QTreeWidgetItem*>{shown});
-    QTest::mouseClick(w().tw->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w().tw->currentItem(), other);
+    QTreeWidgetItem* shown = w().pictureList->currentItem();
+    QTreeWidgetItem* other = w().pictureList->findItems("b.png", Qt::MatchExactly).front();
+    const QPoint centre = w().pictureList->visualItemRect(other).center();
+    QTest::mouseClick(w().pictureList->viewport(), Qt::RightButton, {}, centre);
+    QTest::mouseDClick(w().pictureList->viewport(), Qt::RightButton, {}, centre);
+    QCOMPARE(w().pictureList->currentItem(), shown);
+    QCOMPARE(w().pictureList->selectedItems(), QList<QTreeWidgetItem*>{shown});
+    QTest::mouseClick(w().pictureList->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(w().pictureList->currentItem(), other);
     QCOMPARE(w().workingBitmap()->height(), 600);
   }
 
@@ -127,21 +127,21 @@ class WindowUserActionsTest : public QObject {
     QVERIFY(QDir(folder_->path()).mkdir("Kuvat"));
     const QPersistentModelIndex index = w().folderModel->index(folder_->path());
     QVERIFY(index.isValid());
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().sw->expand(up);
-    w().sw->expand(index);
-    w().sw->setCurrentIndex(index);
-    w().sw->scrollTo(index);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().folderTree->expand(up);
+    w().folderTree->expand(index);
+    w().folderTree->setCurrentIndex(index);
+    w().folderTree->scrollTo(index);
     QTRY_COMPARE(w().folderModel->rowCount(index), 1);
     QTest::qWait(300);
-    const int scrolled = w().sw->verticalScrollBar()->value();
+    const int scrolled = w().folderTree->verticalScrollBar()->value();
 
     for (const char* name : {"uusi1", "uusi2", "uusi3"}) {
       QVERIFY(QDir(folder_->path()).mkdir(name));
     }
     QTest::qWait(2000);
     QCOMPARE(w().folderModel->rowCount(index), 1);
-    QCOMPARE(w().folderModel->filePath(w().sw->currentIndex()), folder_->path());
-    QCOMPARE(w().sw->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(w().folderModel->filePath(w().folderTree->currentIndex()), folder_->path());
+    QCOMPARE(w().folderTree->verticalScrollBar()->value(), scrolled);
   }
 
   // The tree scrolls to the user's folder before its siblings have arrived;
@@ -150,35 +150,35 @@ class WindowUserActionsTest : public QObject {
     QDir parent(folder_->path());
     for (int i = 0; i < 200; ++i) QVERIFY(parent.mkdir(QString("a%1").arg(i, 3, 10, QChar('0'))));
     QVERIFY(parent.mkdir("m"));
-    window_ = std::make_unique<TForm1>(*dialogs_);
+    window_ = std::make_unique<MainWindow>(*dialogs_);
     w().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w()));
     const QString mine = folder_->filePath("m");
     const QModelIndex index = w().folderModel->index(mine);
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().sw->expand(up);
-    w().sw->setCurrentIndex(index);
-    w().sw->scrollTo(index);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().folderTree->expand(up);
+    w().folderTree->setCurrentIndex(index);
+    w().folderTree->scrollTo(index);
     QTRY_COMPARE(w().folderModel->rowCount(w().folderModel->index(folder_->path())), 201);
     QTest::qWait(300);
-    const QModelIndex shown = w().sw->currentIndex();
+    const QModelIndex shown = w().folderTree->currentIndex();
     QCOMPARE(w().folderModel->filePath(shown), mine);
-    QVERIFY(w().sw->viewport()->rect().contains(w().sw->visualRect(shown)));
+    QVERIFY(w().folderTree->viewport()->rect().contains(w().folderTree->visualRect(shown)));
   }
 
   void fileDialogsOpenInThePictureFolder() {
-    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
     QCOMPARE(dialogs_->folderStarts, QStringList{QDir::homePath()});
 
     listTwoPictures();
     ClickEntry(w(), "b.png");
-    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    QTest::mouseClick(w().browseButton, Qt::LeftButton);
     QCOMPARE(Folder(dialogs_->folderStarts.last()), Folder(folder_->path()));
-    w().Avaakuva();
+    w().chooseLogo();
     QCOMPARE(Folder(dialogs_->pictureStarts.last()), Folder(folder_->path()));
 
     const QString logo = folder_->filePath("a.png");
-    w().Avaaskuva(logo);
-    w().Avaakuva();
+    w().openLogo(logo);
+    w().chooseLogo();
     QCOMPARE(dialogs_->pictureStarts.last(), logo);
   }
 
