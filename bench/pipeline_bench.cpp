@@ -11,10 +11,10 @@
 #include "imaging/jpeg_codec.h"
 #include "imaging/memory_tuning.h"
 #include "imaging/picture_reader.h"
+#include "photo_like.h"
 #include "pipeline/loader.h"
 #include "pipeline/picture_job.h"
 #include "pipeline/renderer.h"
-#include "photo_like.h"
 
 namespace mitoitin {
 namespace {

@@ -43,7 +43,7 @@ void BM_ColourAdjust(benchmark::State& state) {
   const Bitmap input = Noise(800, 600);
   Bitmap output = input;
   for (auto _ : state) {
-    UE(input, output, 10, 100, -50);
+    AdjustColours(input, output, 10, 100, -50);
     benchmark::DoNotOptimize(output.data());
   }
   state.counters["MP/s"] = benchmark::Counter(0.48 * state.iterations(), benchmark::Counter::kIsRate);

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/error.h"
 #include "imaging/bitmap.h"
-#include "imaging/error.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "upload/link_format.h"
 #include "upload/placeholders.h"
 #include "upload/uploader_description.h"
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   answer.finalUrl = "https://h.example/";
   answer.headers = {{"Location", answerText.substr(0, 64)}};
   const UploadOutcome outcome = JudgeUploaderAnswer(description, answer, "kuva.jpg");
-  if (outcome.state != UploadState::Ok) return 0;
+  if (outcome.state != UploadState::kOk) return 0;
   if (outcome.link.empty()) __builtin_trap();
   for (LinkFormat format : kLinkFormats) {
     if (format == LinkFormat::Snippet) continue;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "upload/answer_text.h"
 
 namespace mitoitin {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/picture_encoders.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_reader.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -14,13 +14,13 @@ namespace {
 
 using testing::RandomBitmap;
 
-// One channel value through UE, placed in every channel of a one-pixel picture.
+// One channel value through AdjustColours, placed in every channel of a one-pixel picture.
 int Adjust(int v, int brightness, int contrast, int lightness) {
   Bitmap input(1, 1);
   input.Fill(static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v));
   Bitmap output(1, 1);
   output.Fill(0, 0, 0);
-  UE(input, output, brightness, contrast, lightness);
+  AdjustColours(input, output, brightness, contrast, lightness);
   EXPECT_EQ(output.row(0)[0], output.row(0)[1]);
   EXPECT_EQ(output.row(0)[0], output.row(0)[2]);
   return output.row(0)[0];
@@ -67,7 +67,7 @@ TEST(ColourAdjustTest, ZeroSettingsCopyThePicture) {
   const Bitmap input = RandomBitmap(37, 11, 5);
   Bitmap output(37, 11);
   output.Fill(1, 2, 3);
-  UE(input, output, 0, 0, 0);
+  AdjustColours(input, output, 0, 0, 0);
   EXPECT_TRUE(SamePixels(input, output));
 }
 
@@ -77,7 +77,7 @@ TEST(ColourAdjustTest, ChannelsAreAdjustedIndependently) {
   const std::uint8_t values[6] = {0, 100, 127, 128, 200, 255};
   std::copy(values, values + 6, input.row(0));
   Bitmap output = input;
-  UE(input, output, 10, 100, 50);
+  AdjustColours(input, output, 10, 100, 50);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(output.row(0)[i], Adjust(values[i], 10, 100, 50)) << "byte " << i;
   }
@@ -86,23 +86,23 @@ TEST(ColourAdjustTest, ChannelsAreAdjustedIndependently) {
 TEST(ColourAdjustTest, InPlaceGivesTheSameResult) {
   const Bitmap input = RandomBitmap(20, 20, 8);
   Bitmap separate(20, 20);
-  UE(input, separate, -20, 70, 30);
+  AdjustColours(input, separate, -20, 70, 30);
   Bitmap same = input;
-  UE(same, same, -20, 70, 30);
+  AdjustColours(same, same, -20, 70, 30);
   EXPECT_TRUE(SamePixels(separate, same));
 }
 
 TEST(ColourAdjustTest, EmptyInputWritesNothing) {
   Bitmap output(2, 2);
   output.Fill(9, 9, 9);
-  UE(Bitmap(), output, 100, 100, 100);
+  AdjustColours(Bitmap(), output, 100, 100, 100);
   EXPECT_EQ(output.row(1)[3], 9);
 }
 
 TEST(ColourAdjustTest, MismatchedOutputIsRefused) {
   const Bitmap input = RandomBitmap(4, 4, 1);
   Bitmap output(3, 4);
-  EXPECT_THROW(UE(input, output, 0, 0, 0), Error);
+  EXPECT_THROW(AdjustColours(input, output, 0, 0, 0), Error);
 }
 
 TEST(ColourAdjustTest, IntToByteClamps) {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/sample_pictures.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "pipeline/edit_settings.h"
 #include "pipeline/picture_job.h"
 #include "test_support.h"

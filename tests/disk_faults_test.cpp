@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/jpeg_codec.h"
 #include "output/output_naming.h"
 #include "output/save.h"
@@ -96,9 +96,9 @@ struct Writer {
 
 std::vector<Writer> Writers() {
   return {
-      {"Talleta", "muok_kuva.jpg", "Kuvan tallennus epäonnistui! (",
+      {"SaveJpeg", "muok_kuva.jpg", "Kuvan tallennus epäonnistui! (",
        [](const std::string& folder) {
-         Talleta(SomeJpeg(), folder + "/muok_kuva.jpg", [](const std::string&) { return true; });
+         SaveJpeg(SomeJpeg(), folder + "/muok_kuva.jpg", [](const std::string&) { return true; });
        }},
       {"SaveSettingsFile", "mitoitin.dat", "Asetusten tallennus epäonnistui! (",
        [](const std::string& folder) { SaveSettingsFile(folder + "/mitoitin.dat", StoredSettings{}); }},
@@ -207,7 +207,7 @@ TEST(SameNameSaveTest, SavingOverTheInputThatFailsKeepsTheInput) {
   const std::set<std::string> before = Listing(folder);
 
   std::vector<std::string> asked;
-  EXPECT_THROW(Talleta(p.result.jpeg, output,
+  EXPECT_THROW(SaveJpeg(p.result.jpeg, output,
                        [&](const std::string& path) {
                          asked.push_back(path);
                          return true;

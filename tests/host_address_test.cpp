@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "test_support.h"
 
 namespace mitoitin {

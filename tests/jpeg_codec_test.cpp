@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/picture_encoders.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "test_support.h"
 
 namespace mitoitin {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {
 
 UploadOutcome Uploaded(const std::string& link, const std::string& thumbnail) {
   UploadOutcome outcome;
-  outcome.state = UploadState::Ok;
+  outcome.state = UploadState::kOk;
   outcome.snippet = "<A HREF=" + link + ">x</A>";
   outcome.link = link;
   outcome.thumbnail = thumbnail;

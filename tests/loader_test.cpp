@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"

@@ -159,7 +159,7 @@ TEST(OverlayBlendTest, KeyColourOfText) {
       {{255, 255, 255}, {255, 255, 255}},
       {{245, 246, 12}, {255, 255, 22}},
   };
-  for (const auto& c : kCases) EXPECT_EQ(OverlayKeyColor(c.colour), c.key);
+  for (const auto& c : kCases) EXPECT_EQ(OverlayKeyColour(c.colour), c.key);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/picture_extensions.h"
+#include "base/picture_extensions.h"
 #include "test_support.h"
 
 namespace mitoitin {

@@ -12,7 +12,7 @@
 
 #include "fixtures/reader_checks.h"
 #include "fixtures/sample_pictures.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "test_support.h"
 
 namespace mitoitin {

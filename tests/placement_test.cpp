@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "imaging/error.h"
+#include "base/error.h"
+#include "base/integer_text.h"
 #include "imaging/text_render.h"
-#include "pipeline/integer_text.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -47,7 +47,7 @@ TEST(KatsoTest, FontSizeIsCorrected) {
       {"", "30"},     {"12pt", "30"}, {"99999999999", "30"},
   };
   for (const Case& c : cases) {
-    const TextFields out = Katso({c.typed, "0", "0"}, kText, {800, 600});
+    const TextFields out = FitTextFields({c.typed, "0", "0"}, kText, {800, 600});
     EXPECT_EQ(out.size, c.expected) << "typed \"" << c.typed << "\"";
   }
 }
@@ -55,7 +55,7 @@ TEST(KatsoTest, FontSizeIsCorrected) {
 TEST(KatsoTest, PositionIsMeasuredWithTheCorrectedSize) {
   const Size picture{3000, 1500};
   const Size box = Measure(kText, 254);
-  const TextFields out = Katso({"300", "9999", "9999"}, kText, picture);
+  const TextFields out = FitTextFields({"300", "9999", "9999"}, kText, picture);
   EXPECT_EQ(out, (TextFields{"254", Str(3000 - box.width), Str(1500 - box.height)}));
 }
 
@@ -83,20 +83,20 @@ TEST(KatsoTest, PositionIsPulledInsideThePicture) {
       {"x", "y", right, bottom},
   };
   for (const Case& c : cases) {
-    const TextFields out = Katso({"30", c.x, c.y}, kText, picture);
+    const TextFields out = FitTextFields({"30", c.x, c.y}, kText, picture);
     EXPECT_EQ(out, (TextFields{"30", c.expectedX, c.expectedY}))
         << "typed (" << c.x << ", " << c.y << ")";
   }
 }
 
 TEST(KatsoTest, TextLargerThanThePictureGoesToZero) {
-  const TextFields out = Katso({"30", "9999", "abc"}, kText, {20, 10});
+  const TextFields out = FitTextFields({"30", "9999", "abc"}, kText, {20, 10});
   EXPECT_EQ(out, (TextFields{"30", "0", "0"}));
 }
 
 TEST(KatsoTest, EmptyTextIsClampedWithZeroWidth) {
   const int height = Measure("", 30).height;
-  const TextFields out = Katso({"30", "9999", "9999"}, "", {800, 600});
+  const TextFields out = FitTextFields({"30", "9999", "9999"}, "", {800, 600});
   EXPECT_EQ(out, (TextFields{"30", "800", Str(600 - height)}));
 }
 
@@ -117,7 +117,7 @@ TEST(PaikanvaihtoTest, PresetsPlaceTheTextFlushWithTheEdges) {
       {4, 400 - box.width / 2, 300 - box.height / 2},  // "Keskelle": each term halved first
   };
   for (const Case& c : cases) {
-    const TextFields out = Paikanvaihto({"30", "9999", "9999"}, kText, c.placement, picture);
+    const TextFields out = PlaceTextByPreset({"30", "9999", "9999"}, kText, c.placement, picture);
     EXPECT_EQ(out, (TextFields{"30", Str(c.x), Str(c.y)})) << "placement " << c.placement;
   }
 }
@@ -127,20 +127,20 @@ TEST(PaikanvaihtoTest, StartValuesWithBottomRightAreFlush) {
   const Size picture{640, 480};
   const Size box = Measure(kText, defaults.textSize);
   const TextFields out =
-      Paikanvaihto({Str(defaults.textSize), Str(defaults.textX), Str(defaults.textY)}, kText,
+      PlaceTextByPreset({Str(defaults.textSize), Str(defaults.textX), Str(defaults.textY)}, kText,
                    defaults.textPlacement, picture);
   EXPECT_EQ(StrToInt(out.x) + box.width, picture.width);
   EXPECT_EQ(StrToInt(out.y) + box.height, picture.height);
 }
 
 TEST(PaikanvaihtoTest, UnknownPresetKeepsThePositionForKatso) {
-  const TextFields out = Paikanvaihto({"30", "12", "9999"}, kText, -1, {800, 600});
+  const TextFields out = PlaceTextByPreset({"30", "12", "9999"}, kText, -1, {800, 600});
   EXPECT_EQ(out, (TextFields{"30", "12", Str(600 - Measure(kText, 30).height)}));
 }
 
 TEST(PaikanvaihtoTest, TextLargerThanThePictureIsClampedToZero) {
   for (int placement = 1; placement <= 4; ++placement) {
-    const TextFields out = Paikanvaihto({"30", "1", "1"}, kText, placement, {10, 10});
+    const TextFields out = PlaceTextByPreset({"30", "1", "1"}, kText, placement, {10, 10});
     EXPECT_EQ(out, (TextFields{"30", "0", "0"})) << "placement " << placement;
   }
 }
@@ -149,12 +149,12 @@ TEST(PaikanvaihtoTest, PresetIsMeasuredWithTheSizeAsTyped) {
   // The preset uses the typed 300 points; only then is the size corrected.
   const Size picture{3000, 1500};
   const Size typed = Measure(kText, 300);
-  const TextFields out = Paikanvaihto({"300", "0", "0"}, kText, 3, picture);
+  const TextFields out = PlaceTextByPreset({"300", "0", "0"}, kText, 3, picture);
   EXPECT_EQ(out, (TextFields{"254", Str(3000 - typed.width), Str(1500 - typed.height)}));
 }
 
 TEST(PaikanvaihtoTest, SizeThatIsNotANumberThrows) {
-  EXPECT_THROW(Paikanvaihto({"abc", "0", "0"}, kText, 3, {800, 600}), ConversionError);
+  EXPECT_THROW(PlaceTextByPreset({"abc", "0", "0"}, kText, 3, {800, 600}), ConversionError);
 }
 
 // --- Logo: width and position fields ---------------------------------------
@@ -172,7 +172,7 @@ TEST(TleveysTest, WidthIsKeptWithinTwentyAndThePictureWidth) {
       {" 42", 800, " 42"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Tleveys(c.typed, {c.pictureWidth, 100}), c.expected)
+    EXPECT_EQ(ClampLogoWidth(c.typed, {c.pictureWidth, 100}), c.expected)
         << "typed \"" << c.typed << "\" on width " << c.pictureWidth;
   }
 }
@@ -185,7 +185,7 @@ TEST(TposxTest, PositionIsKeptWithinZeroAndTheLimit) {
   const std::vector<Case> cases = {
       {"15", "15"}, {"800", "800"}, {"801", "800"}, {"-5", "0"}, {"abc", "0"}, {"", "0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Tposx(c.typed, 800), c.expected) << c.typed;
+  for (const Case& c : cases) EXPECT_EQ(ClampCoordinate(c.typed, 800), c.expected) << c.typed;
 }
 
 // --- Logo: presets ---------------------------------------------------------
@@ -201,14 +201,14 @@ TEST(Paikanvaihto2Test, PresetsPlaceTheLogo) {
       {-1, {"12", "34"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Paikanvaihto2({"12", "34"}, c.placement, {800, 600}, {300, 225}), c.expected)
+    EXPECT_EQ(PlaceLogoByPreset({"12", "34"}, c.placement, {800, 600}, {300, 225}), c.expected)
         << "placement " << c.placement;
   }
 }
 
 TEST(Paikanvaihto2Test, NegativePositionsBecomeZero) {
-  EXPECT_EQ(Paikanvaihto2({"7", "7"}, 3, {100, 80}, {300, 225}), (LogoPosition{"0", "0"}));
-  EXPECT_EQ(Paikanvaihto2({"-3", "abc"}, -1, {800, 600}, {300, 225}), (LogoPosition{"0", "abc"}));
+  EXPECT_EQ(PlaceLogoByPreset({"7", "7"}, 3, {100, 80}, {300, 225}), (LogoPosition{"0", "0"}));
+  EXPECT_EQ(PlaceLogoByPreset({"-3", "abc"}, -1, {800, 600}, {300, 225}), (LogoPosition{"0", "abc"}));
 }
 
 // --- Logo: scaling ---------------------------------------------------------

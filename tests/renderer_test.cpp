@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/jpeg_codec.h"
-#include "pipeline/picture_job.h"
 #include "imaging/text_render.h"
+#include "pipeline/picture_job.h"
 #include "pipeline/placement.h"
 #include "test_support.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/rounding.h"
 #include "test_support.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixtures/picture_encoders.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
 #include "imaging/resample.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "output/temporary_files.h"
+#include "base/temporary_files.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -55,7 +55,7 @@ TEST(TalletaTest, WritesTheBytesUnchangedWithoutAsking) {
   TempDir dir;
   QuestionLog questions;
   const std::string path = dir.file("muok_talo.jpg");
-  EXPECT_EQ(Talleta(kNewJpeg, path, questions.Question()), SaveOutcome::kSaved);
+  EXPECT_EQ(SaveJpeg(kNewJpeg, path, questions.Question()), SaveOutcome::kSaved);
   EXPECT_EQ(ReadFileBytes(path), kNewJpeg);
   EXPECT_TRUE(questions.asked.empty());
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"muok_talo.jpg"});
@@ -64,7 +64,7 @@ TEST(TalletaTest, WritesTheBytesUnchangedWithoutAsking) {
 TEST(TalletaTest, NewFileGetsTheUsualPermissions) {
   TempDir dir;
   const mode_t old = umask(022);
-  Talleta(kNewJpeg, dir.file("a.jpg"), nullptr);
+  SaveJpeg(kNewJpeg, dir.file("a.jpg"), nullptr);
   umask(old);
   struct stat st;
   ASSERT_EQ(stat(dir.file("a.jpg").c_str(), &st), 0);
@@ -88,7 +88,7 @@ TEST(TalletaTest, AsksOnlyForAnExistingFile) {
     chmod(path.c_str(), 0640);
     QuestionLog questions;
     questions.answer = c.answer;
-    EXPECT_EQ(Talleta(kNewJpeg, path, questions.Question()), c.outcome);
+    EXPECT_EQ(SaveJpeg(kNewJpeg, path, questions.Question()), c.outcome);
     EXPECT_EQ(questions.asked, std::vector<std::string>{path});
     EXPECT_EQ(ReadFileBytes(path), c.contents);
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"kuva.jpg"});
@@ -102,7 +102,7 @@ TEST(TalletaTest, NoQuestionMeansNo) {
   TempDir dir;
   const std::string path = dir.file("kuva.jpg");
   WriteFileBytes(path, kOriginal);
-  EXPECT_EQ(Talleta(kNewJpeg, path, nullptr), SaveOutcome::kSkipped);
+  EXPECT_EQ(SaveJpeg(kNewJpeg, path, nullptr), SaveOutcome::kSkipped);
   EXPECT_EQ(ReadFileBytes(path), kOriginal);
 }
 
@@ -113,7 +113,7 @@ TEST(TalletaTest, FolderAtTheTargetFailsBeforeAsking) {
   QuestionLog questions;
   questions.answer = true;
   try {
-    Talleta(kNewJpeg, path, questions.Question());
+    SaveJpeg(kNewJpeg, path, questions.Question());
     FAIL() << "a folder was overwritten";
   } catch (const SaveError& e) {
     EXPECT_EQ(std::string(e.what()), "Kuvan tallennus epäonnistui! (" + path + ": on kansio)");
@@ -127,7 +127,7 @@ TEST(TalletaTest, ParentThatIsAFileFails) {
   TempDir dir;
   WriteFileBytes(dir.file("tiedosto"), kOriginal);
   try {
-    Talleta(kNewJpeg, dir.file("tiedosto") + "/kuva.jpg", nullptr);
+    SaveJpeg(kNewJpeg, dir.file("tiedosto") + "/kuva.jpg", nullptr);
     FAIL() << "no error";
   } catch (const SaveError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Kuvan tallennus epäonnistui! (", 0), 0u) << e.what();
@@ -151,7 +151,7 @@ TEST(TalletaTest, OriginalSurvivesAFailedReplace) {
   }
   QuestionLog questions;
   questions.answer = true;
-  EXPECT_THROW(Talleta(kNewJpeg, path, questions.Question()), SaveError);
+  EXPECT_THROW(SaveJpeg(kNewJpeg, path, questions.Question()), SaveError);
   EXPECT_EQ(questions.asked, std::vector<std::string>{path});
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(ReadFileBytes(path), kOriginal);
@@ -187,7 +187,7 @@ TEST(TalletaTest, OriginalSurvivesAWriteThatFailsMidway) {
   {
     ScopedFileSizeLimit limit(4096);
     try {
-      Talleta(big, path, [](const std::string&) { return true; });
+      SaveJpeg(big, path, [](const std::string&) { return true; });
       FAIL() << "the write did not fail";
     } catch (const SaveError& e) {
       EXPECT_NE(std::string(e.what()).find(path + ": File too large"), std::string::npos)
@@ -254,7 +254,7 @@ TEST(WriteFileAtomicallyTest, WriteProtectedFileIsNotReplaced) {
     for (const std::string& target : {path, own}) {
       const int status = ExitStatusAsNobody([&] {
         try {
-          Talleta(kNewJpeg, target, [](const std::string&) { return true; });
+          SaveJpeg(kNewJpeg, target, [](const std::string&) { return true; });
           return 1;
         } catch (const SaveError& e) {
           const std::string expected =
@@ -268,13 +268,13 @@ TEST(WriteFileAtomicallyTest, WriteProtectedFileIsNotReplaced) {
     }
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"kuva.jpg", "oma.jpg"}));
     // Root may write any file: the file is replaced and keeps its mode.
-    Talleta(kNewJpeg, path, [](const std::string&) { return true; });
+    SaveJpeg(kNewJpeg, path, [](const std::string&) { return true; });
     EXPECT_EQ(ReadFileBytes(path), kNewJpeg);
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
   } else {
-    EXPECT_THROW(Talleta(kNewJpeg, path, [](const std::string&) { return true; }), SaveError);
+    EXPECT_THROW(SaveJpeg(kNewJpeg, path, [](const std::string&) { return true; }), SaveError);
     EXPECT_EQ(ReadFileBytes(path), kOriginal);
   }
 }
@@ -284,14 +284,14 @@ TEST(TalletaTest, DanglingLinkCountsAsAnExistingFile) {
   const std::string path = dir.file("kuva.jpg");
   std::filesystem::create_symlink(dir.file("ei-ole.jpg"), path);
   QuestionLog log;
-  EXPECT_EQ(Talleta(kNewJpeg, path, log.Question()), SaveOutcome::kSkipped);
+  EXPECT_EQ(SaveJpeg(kNewJpeg, path, log.Question()), SaveOutcome::kSkipped);
   EXPECT_EQ(log.asked, std::vector<std::string>{path});
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_FALSE(std::filesystem::exists(dir.file("ei-ole.jpg")));
 
   // Replacing it replaces the link, never writing through it.
   log.answer = true;
-  EXPECT_EQ(Talleta(kNewJpeg, path, log.Question()), SaveOutcome::kSaved);
+  EXPECT_EQ(SaveJpeg(kNewJpeg, path, log.Question()), SaveOutcome::kSaved);
   EXPECT_FALSE(std::filesystem::is_symlink(path));
   EXPECT_EQ(ReadFileBytes(path), kNewJpeg);
   EXPECT_FALSE(std::filesystem::exists(dir.file("ei-ole.jpg")));

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/error.h"
-#include "output/text_encoding.h"
+#include "base/error.h"
+#include "base/utf8.h"
 #include "test_support.h"
 
 namespace mitoitin {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imaging/text_render.h"
-#include "pipeline/placement.h"
+#include "pipeline/text_stage.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -98,7 +98,7 @@ TEST(TextStageTest, BlendedTextKeepsItsBackgroundOut) {
 }
 
 TEST(TextStageTest, WhiteTextIsBlendedLikeAnyOther) {
-  // A key of OverlayKeyColor(white) would be white itself and hide the text.
+  // A key of OverlayKeyColour(white) would be white itself and hide the text.
   const TextExtent extent = MeasureText("Myydään", 30);
   Bitmap stage = SolidBitmap(300, 80, 0, 0, 0);
   const Bitmap before = stage;

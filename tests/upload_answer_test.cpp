@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JudgeUploadAnswerTest, OkCarriesSnippet) {
   const UploadOutcome outcome = JudgeUploadAnswer("ID=1 <A HREF=\"X\">y</A>");
-  EXPECT_EQ(outcome.state, UploadState::Ok);
+  EXPECT_EQ(outcome.state, UploadState::kOk);
   EXPECT_EQ(outcome.snippet, "<A HREF=X>y</A>");
   EXPECT_EQ(outcome.reason, "");
 }
@@ -72,17 +72,17 @@ TEST(JudgeUploadAnswerTest, OkCarriesSnippet) {
 TEST(JudgeUploadAnswerTest, EmptyOrMarkerlessAnswerIsVirhe2WithReason) {
   for (const char* answer : {"", "<html>Palvelinvirhe</html>"}) {
     const UploadOutcome outcome = JudgeUploadAnswer(answer);
-    EXPECT_EQ(outcome.state, UploadState::Virhe2) << answer;
+    EXPECT_EQ(outcome.state, UploadState::kNoLinkInAnswer) << answer;
     EXPECT_EQ(outcome.snippet, "") << answer;
     EXPECT_NE(outcome.reason, "") << answer;
   }
 }
 
 TEST(UploadStateLabelTest, LabelTexts) {
-  EXPECT_STREQ(UploadStateLabel(UploadState::Ok), "OK!");
-  EXPECT_STREQ(UploadStateLabel(UploadState::Virhe1), "Virhe1!");
-  EXPECT_STREQ(UploadStateLabel(UploadState::Virhe2), "Virhe2!");
-  EXPECT_STREQ(UploadStateLabel(UploadState::Virhe4), "Virhe4!");
+  EXPECT_STREQ(UploadStateLabel(UploadState::kOk), "OK!");
+  EXPECT_STREQ(UploadStateLabel(UploadState::kNothingToSend), "Virhe1!");
+  EXPECT_STREQ(UploadStateLabel(UploadState::kNoLinkInAnswer), "Virhe2!");
+  EXPECT_STREQ(UploadStateLabel(UploadState::kSnippetNotTaken), "Virhe4!");
 }
 
 }  // namespace

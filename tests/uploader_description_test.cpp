@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {

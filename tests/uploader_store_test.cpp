@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "test_support.h"
 
 namespace mitoitin {

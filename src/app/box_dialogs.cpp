@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "app/message_boxes.h"
-#include "imaging/picture_extensions.h"
+#include "base/picture_extensions.h"
 
 namespace mitoitin {
 

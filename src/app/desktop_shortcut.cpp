@@ -1,8 +1,5 @@
 #include "app/desktop_shortcut.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +7,10 @@
 #include <optional>
 #include <system_error>
 
-#include "imaging/error.h"
-#include "output/save.h"
+#include "base/atomic_write.h"
+#include "base/error.h"
+#include "base/paths.h"
+#include "base/utf8.h"
 
 namespace mitoitin {
 namespace {
@@ -49,48 +48,6 @@ std::optional<fs::path> ParseDesktopLine(const std::string& line, const fs::path
   if (i >= line.size()) return std::nullopt;
   if (!relative) return fs::path(value);
   return value.empty() ? home : home / value;
-}
-
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-    return entry->pw_dir;
-  }
-  throw Error("Pikakuvaketta ei voi luoda: kotikansiota ei löydy");
-}
-
-bool IsValidUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    unsigned int code = 0;
-    if (lead < 0x80) {
-      code = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static const unsigned int kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
 }
 
 // The general escapes of a string value; other control characters cannot
@@ -136,7 +93,9 @@ fs::path DesktopFolder(const fs::path& home, const fs::path& configHome) {
 }
 
 fs::path UserDesktopFolder() {
-  const fs::path home = HomeFolder();
+  const std::string homeFolder = HomeFolder();
+  if (homeFolder.empty()) throw Error("Pikakuvaketta ei voi luoda: kotikansiota ei löydy");
+  const fs::path home = homeFolder;
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const fs::path configHome =
       config != nullptr && config[0] == '/' ? fs::path(config) : home / ".config";

@@ -1,7 +1,5 @@
 #include "app/help_text.h"
 
-#include <QUrl>
-
 #include "version.h"
 
 namespace mitoitin {
@@ -9,13 +7,6 @@ namespace mitoitin {
 QString ContactLine() {
   return QStringLiteral("Palaute, kehitys ehdotukset ym. osoitteeseen ") +
          QString::fromUtf8(kContactAddress);
-}
-
-QString SiteNameFromAddress(const QString& address) {
-  const QString trimmed = address.trimmed();
-  QUrl url(trimmed);
-  if (url.host().isEmpty()) url = QUrl(QStringLiteral("http://") + trimmed);
-  return url.host();
 }
 
 QStringList HelpLines(const QString& siteName) {

@@ -12,12 +12,8 @@ inline constexpr char kContactAddress[] = "https://mitoitin.invalid/palaute";
 // "Palaute, kehitys ehdotukset ym. osoitteeseen " and the contact address.
 QString ContactLine();
 
-// The image host's name as the help text shows it: the host part of its
-// address ("http://kuvat.example/" gives "kuvat.example"); empty when the
-// address names no host.
-QString SiteNameFromAddress(const QString& address);
-
-// The 40 lines of the help window. Without a site name the upload line
+// The 40 lines of the help window; `siteName` is HostAddressSite of the
+// image host's address. Without a site name the upload line
 // speaks of the image host without naming it.
 QStringList HelpLines(const QString& siteName);
 

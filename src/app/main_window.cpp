@@ -20,8 +20,8 @@
 #include "app/app_resources.h"
 #include "app/dialogs.h"
 #include "app/image_conversion.h"
+#include "base/integer_text.h"
 #include "imaging/rounding.h"
-#include "pipeline/integer_text.h"
 #include "pipeline/picture_job.h"
 
 namespace mitoitin {
@@ -79,7 +79,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::startUp() {
   resultJpeg_.clear();
   for (QSlider* bar : trackBars_) bar->installEventFilter(this);
-  namePrefix = "muok_";
+  namePrefix = kDefaultNamePrefix;
   // A settings file that cannot be read is reported; start-up goes on with
   // what was applied.
   guarded([this] { loadStoredSettings(); });

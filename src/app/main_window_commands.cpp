@@ -23,6 +23,7 @@
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/settings_file.h"
+#include "pipeline/defaults.h"
 #include "upload/host_address.h"
 
 namespace mitoitin {
@@ -91,7 +92,7 @@ bool MainWindow::saveResultAs(const QString& listName) {
     return confirmOverwrite(existing);
   };
   try {
-    if (Talleta(resultJpeg_, path, mayOverwrite) == SaveOutcome::kSkipped) return false;
+    if (SaveJpeg(resultJpeg_, path, mayOverwrite) == SaveOutcome::kSkipped) return false;
   } catch (const SaveError& error) {
     dialogs_.inform(this, SaveFailureText(error.what()));
     return false;
@@ -131,7 +132,7 @@ void MainWindow::askNamePrefix() {
         dialogs_.askText(this, QString(), "Kuva tallennetaan lisäämällä nimeen:", namePrefix)
             .value_or(namePrefix);
     if (IsValidPrefix(namePrefix.toStdString())) return;
-    namePrefix = "muok_";
+    namePrefix = kDefaultNamePrefix;
     dialogs_.inform(this,
                     "Tiedostonnimi ei voi sisältää kaikkia merkkejä. Käytä vain kirjaimia "
                     "ja numeroita!");
@@ -231,22 +232,22 @@ void MainWindow::resetSettings() {
   if (busy_) return;
   targetFolderField->clear();
   targetFolderCheck->setEnabled(false);
-  customWidthField->setText("500");
-  customHeightField->setText("500");
-  setPreset(0);
-  qualitySlider->setValue(90);
+  customWidthField->setText(QString::number(kDefaultCustomSide));
+  customHeightField->setText(QString::number(kDefaultCustomSide));
+  setPreset(kDefaultPreset);
+  qualitySlider->setValue(kDefaultQuality);
   fullSizeCheck->setChecked(false);
-  noEnlargeCheck->setChecked(false);
-  namePrefix = "muok_";
+  noEnlargeCheck->setChecked(kDefaultNoEnlarge);
+  namePrefix = kDefaultNamePrefix;
   textField->clear();
-  textSizeField->setText("30");
-  textColourList->setCurrentIndex(1);
-  textPlacementList->setCurrentIndex(0);
-  textTransparencySlider->setValue(0);
+  textSizeField->setText(QString::number(kDefaultTextSize));
+  textColourList->setCurrentIndex(kDefaultTextColourIndex);
+  textPlacementList->setCurrentIndex(kResetTextPlacement);
+  textTransparencySlider->setValue(kDefaultTextTransparency);
   logoPathField->clear();
-  logoWidthField->setText("300");
-  logoTransparencySlider->setValue(200);
-  logoPlacementList->setCurrentIndex(3);
+  logoWidthField->setText(QString::number(kDefaultLogoWidth));
+  logoTransparencySlider->setValue(kDefaultLogoTransparency);
+  logoPlacementList->setCurrentIndex(kDefaultPlacement);
   brightnessSlider->setValue(0);
   contrastSlider->setValue(0);
   lightnessSlider->setValue(0);

@@ -5,7 +5,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "imaging/picture_reader.h"
-#include "pipeline/integer_text.h"
+#include "base/integer_text.h"
 #include "pipeline/picture_job.h"
 #include "pipeline/placement.h"
 
@@ -50,7 +50,7 @@ void MainWindow::showTextFields(const TextFields& fields) {
 
 void MainWindow::onTextFieldEdited() {
   if (!pictureLoaded) return;
-  showTextFields(Katso({Std(textSizeField), Std(textXField), Std(textYField)}, Std(textField),
+  showTextFields(FitTextFields({Std(textSizeField), Std(textXField), Std(textYField)}, Std(textField),
                        {working_->width(), working_->height()}));
   renderShownPicture();
 }
@@ -59,7 +59,7 @@ void MainWindow::onTextFieldEdited() {
 // places the text again anyway.
 void MainWindow::onTextPlacementChosen() {
   if (!pictureLoaded) return;
-  const TextFields fields = mitoitin::Paikanvaihto({Std(textSizeField), Std(textXField), Std(textYField)},
+  const TextFields fields = mitoitin::PlaceTextByPreset({Std(textSizeField), Std(textXField), Std(textYField)},
                                                    Std(textField), textPlacementList->currentIndex(),
                                                    {working_->width(), working_->height()});
   Show(textXField, fields.x);
@@ -106,18 +106,18 @@ void MainWindow::rescaleLogo() {
 // The width is limited by the picture, so without one there is nothing to do.
 void MainWindow::onLogoWidthEdited() {
   if (!working_ || working_->empty()) return;
-  Show(logoWidthField, Tleveys(Std(logoWidthField), {working_->width(), working_->height()}));
+  Show(logoWidthField, ClampLogoWidth(Std(logoWidthField), {working_->width(), working_->height()}));
   rescaleLogo();
   onLogoPlacementChosen();
 }
 
 void MainWindow::onLogoXEdited() {
-  Show(logoXField, Tposx(Std(logoXField), working_ ? working_->width() : 0));
+  Show(logoXField, ClampCoordinate(Std(logoXField), working_ ? working_->width() : 0));
   renderShownPicture();
 }
 
 void MainWindow::onLogoYEdited() {
-  Show(logoYField, Tposx(Std(logoYField), working_ ? working_->height() : 0));
+  Show(logoYField, ClampCoordinate(Std(logoYField), working_ ? working_->height() : 0));
   renderShownPicture();
 }
 
@@ -130,7 +130,7 @@ void MainWindow::clearLogo() {
 // position stands.
 void MainWindow::onLogoPlacementChosen() {
   if (working_ && !working_->empty() && logoScaled_) {
-    const LogoPosition position = mitoitin::Paikanvaihto2(
+    const LogoPosition position = mitoitin::PlaceLogoByPreset(
         {Std(logoXField), Std(logoYField)}, logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly),
         {working_->width(), working_->height()}, {logoScaled_->width(), logoScaled_->height()});
     Show(logoXField, position.x);

@@ -8,7 +8,7 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "pipeline/integer_text.h"
+#include "base/integer_text.h"
 #include "pipeline/quality_search.h"
 
 namespace mitoitin {

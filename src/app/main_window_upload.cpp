@@ -7,7 +7,7 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
-#include "imaging/error.h"
+#include "base/error.h"
 #include "upload/host_address.h"
 #include "upload/http_upload.h"
 #include "upload/http_uploader.h"
@@ -97,27 +97,27 @@ void MainWindow::uploadResult() {
   } catch (const Error&) {
     // No answer came: as with a time-out, and the error box tells why.
     if (!alive) return;
-    setUploadLabel(UploadStateLabel(UploadState::Virhe2), kFailed);
+    setUploadLabel(UploadStateLabel(UploadState::kNoLinkInAnswer), kFailed);
     if (closing_) return;
     throw;
   }
   if (!alive || closing_) return;
 
-  if (outcome.state == UploadState::Ok) {
+  if (outcome.state == UploadState::kOk) {
     try {
       if (!PutOnClipboard(QString::fromStdString(FormatLink(choice.format, outcome)))) {
-        outcome.state = UploadState::Virhe4;
+        outcome.state = UploadState::kSnippetNotTaken;
       }
     } catch (const Error&) {
       // The answer held no address that the chosen form can carry.
-      outcome.state = UploadState::Virhe4;
+      outcome.state = UploadState::kSnippetNotTaken;
     }
   }
-  if (outcome.state != UploadState::Ok) {
+  if (outcome.state != UploadState::kOk) {
     setUploadLabel(UploadStateLabel(outcome.state), kFailed);
     return;
   }
-  setUploadLabel(UploadStateLabel(UploadState::Ok), kSucceeded);
+  setUploadLabel(UploadStateLabel(UploadState::kOk), kSucceeded);
   setStatus("Valmis.. *** Kuvan img tagi löytyy työpöydältä (CTRL + V) ***", StatusLook::Sent);
 }
 

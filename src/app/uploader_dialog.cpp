@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "upload/uploader_store.h"
 
 namespace mitoitin {

@@ -7,10 +7,11 @@
 #include <string>
 #include <system_error>
 
+#include "base/error.h"
+#include "base/paths.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/settings_defaults.h"
-#include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
 #include "output/folder_conversion.h"
@@ -30,17 +31,12 @@ std::string BaseName(const std::string& path) {
   return name;
 }
 
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
 std::vector<std::string> CollectPictures(const std::vector<std::string>& paths) {
   std::vector<std::string> pictures;
   for (const std::string& path : paths) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-      for (std::string& picture : FolderPictures(WithSlash(path))) pictures.push_back(std::move(picture));
+      for (std::string& picture : FolderPictures(WithTrailingSlash(path))) pictures.push_back(std::move(picture));
     } else {
       pictures.push_back(path);
     }
@@ -114,7 +110,7 @@ int RunConvert(const Options& o) {
     fs::create_directories(o.outDir, ec);
     if (!fs::is_directory(o.outDir, ec)) throw UsageError("--out-dir: kansiota ei voi luoda: " + o.outDir);
     request.naming.useTargetFolder = true;
-    request.naming.targetFolder = WithSlash(o.outDir);
+    request.naming.targetFolder = WithTrailingSlash(o.outDir);
   }
   if (!o.saveStages.empty()) {
     std::error_code ec;

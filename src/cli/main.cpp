@@ -2,11 +2,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/error.h"
+#include "base/temporary_files.h"
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "imaging/error.h"
 #include "imaging/memory_tuning.h"
-#include "output/temporary_files.h"
 #include "version.h"
 
 int main(int argc, char** argv) {

@@ -5,11 +5,12 @@
 #include <map>
 #include <thread>
 
-#include "output/output_naming.h"
-#include "pipeline/integer_text.h"
+#include "base/integer_text.h"
+#include "base/picture_limits.h"
 #include "cli/settings_defaults.h"
 #include "imaging/orientation.h"
 #include "imaging/picture_reader.h"
+#include "output/output_naming.h"
 #include "upload/link_format.h"
 
 namespace mitoitin::cli {
@@ -37,7 +38,8 @@ Rgb ParseRgb(const std::string& option, const std::string& text) {
              static_cast<std::uint8_t>(v)};
 }
 
-// UTF-8 characters, not bytes: the text field holds at most 20 of them.
+// UTF-8 characters, not bytes: the text field holds at most
+// kMaxTextCharacters of them.
 std::size_t CharacterCount(const std::string& text) {
   std::size_t n = 0;
   for (unsigned char c : text) n += (c & 0xC0) != 0x80;
@@ -136,17 +138,23 @@ Options ParseOptions(int argc, char** argv) {
   Turn rotate;
   Turn flip;
   for (const auto& [option, value] : given) {
-    if (option == "--preset") s.preset = ParseNumber(option, value, 0, 6);
-    else if (option == "--width") s.customWidth = ParseNumber(option, value, 1, kMaxPictureSide);
-    else if (option == "--height") s.customHeight = ParseNumber(option, value, 1, kMaxPictureSide);
-    else if (option == "--quality") {
-      s.quality = ParseNumber(option, value, 0, 100);
+    if (option == "--preset") s.preset = ParseNumber(option, value, 0, kPresetCount - 1);
+    else if (option == "--width") {
+      s.customWidth = ParseNumber(option, value, kMinCustomSide, kMaxCustomSide);
+    } else if (option == "--height") {
+      s.customHeight = ParseNumber(option, value, kMinCustomSide, kMaxCustomSide);
+    } else if (option == "--quality") {
+      s.quality = ParseNumber(option, value, 0, kMaxQuality);
       s.maxKilobytes = 0;  // over a settings file's limit
     } else if (option == "--max-kilobytes") {
       s.maxKilobytes = ParseNumber(option, value, 1, kMaxKilobytesLimit);
-    } else if (option == "--brightness") s.brightness = ParseNumber(option, value, -255, 255);
-    else if (option == "--contrast") s.contrast = ParseNumber(option, value, -255, 255);
-    else if (option == "--lightness") s.lightness = ParseNumber(option, value, -255, 255);
+    } else if (option == "--brightness") {
+      s.brightness = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
+    } else if (option == "--contrast") {
+      s.contrast = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
+    } else if (option == "--lightness") {
+      s.lightness = ParseNumber(option, value, -kMaxColourAdjustment, kMaxColourAdjustment);
+    }
     else if (option == "--prefix") {
       if (!IsValidPrefix(value)) {
         throw UsageError("--prefix: Tiedostonnimi ei voi sisältää kaikkia merkkejä. "
@@ -158,9 +166,9 @@ Options ParseOptions(int argc, char** argv) {
     else if (option == "--save-stages") o.saveStages = value;
     else if (option == "--json") o.json = true;
     else if (option == "--text") {
-      if (CharacterCount(value) > 20) throw UsageError("--text: enintään 20 merkkiä");
+      if (CharacterCount(value) > kMaxTextCharacters) throw UsageError("--text: enintään 20 merkkiä");
       s.text = value;
-    } else if (option == "--text-size") s.textSize = ParseNumber(option, value, 8, 254);
+    } else if (option == "--text-size") s.textSize = ParseNumber(option, value, kMinTextSize, kMaxTextSize);
     else if (option == "--text-colour") {
       o.textColourIndex = ParseNumber(option, value, 0, kColourCount - 1);
       // Entry 0 is the custom colour: --text-rgb's, black without it.
@@ -168,7 +176,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (option == "--text-rgb") {
       o.textColourIndex = 0;
       s.textColour = ParseRgb(option, value);
-    } else if (option == "--text-position") s.textPlacement = ParseNumber(option, value, 0, 4);
+    } else if (option == "--text-position") s.textPlacement = ParseNumber(option, value, 0, kPlacementCount - 1);
     else if (option == "--text-x") {
       s.textX = ParseNumber(option, value, 0, kMaxPictureSide);
       o.typedTextPosition = true;
@@ -176,10 +184,12 @@ Options ParseOptions(int argc, char** argv) {
       s.textY = ParseNumber(option, value, 0, kMaxPictureSide);
       o.typedTextPosition = true;
     } else if (option == "--text-transparency") {
-      s.textTransparency = ParseNumber(option, value, 0, 255);
+      s.textTransparency = ParseNumber(option, value, 0, kMaxTransparency);
     } else if (option == "--logo") s.logoPath = value;
-    else if (option == "--logo-width") s.logoWidth = ParseNumber(option, value, 20, kMaxPictureSide);
-    else if (option == "--logo-position") s.logoPlacement = ParseNumber(option, value, 0, 4);
+    else if (option == "--logo-width") {
+      s.logoWidth = ParseNumber(option, value, kMinLogoWidth, kMaxPictureSide);
+    }
+    else if (option == "--logo-position") s.logoPlacement = ParseNumber(option, value, 0, kPlacementCount - 1);
     else if (option == "--logo-x") {
       s.logoX = ParseNumber(option, value, 0, kMaxPictureSide);
       o.typedLogoPosition = true;
@@ -187,7 +197,7 @@ Options ParseOptions(int argc, char** argv) {
       s.logoY = ParseNumber(option, value, 0, kMaxPictureSide);
       o.typedLogoPosition = true;
     } else if (option == "--logo-transparency") {
-      s.logoTransparency = ParseNumber(option, value, 0, 255);
+      s.logoTransparency = ParseNumber(option, value, 0, kMaxTransparency);
     } else if (option == "--jobs") o.jobs = ParseNumber(option, value, 1, 256);
     else if (option == "--host") o.host = value;
     else if (option == "--rotate") rotate = ParseRotation(value);
@@ -221,8 +231,8 @@ std::string UsageText() {
 Koko ja pakkaus:
   --preset 0..6          kokovalinta (0 Huutonet 800 x 600, 1-3 leveys 600/800/1000,
                          4 valinnainen leveys, 5 valinnainen korkeus, 6 alkuperäinen)
-  --width N              valinnainen leveys (oletus 500)
-  --height N             valinnainen korkeus (oletus 500)
+  --width 100..1200      valinnainen leveys (oletus 500)
+  --height 100..1200     valinnainen korkeus (oletus 500)
   --no-enlarge           ei suurenna kuvaa yli sen oman koon
   --quality 0..100       JPEG-laatu (oletus 90)
   --max-kilobytes N      enintään N kt (1..100000): paras laatu, joka mahtuu

@@ -19,8 +19,8 @@ class UsageError : public std::runtime_error {
 struct Options {
   std::string command;  // "convert", "upload" or "settings"
   EditSettings settings;
-  int textColourIndex = 1;  // entry of the colour list; 0 with a --text-rgb colour
-  std::string prefix = "muok_";
+  int textColourIndex = kDefaultTextColourIndex;  // entry of the colour list; 0 with a --text-rgb colour
+  std::string prefix = kDefaultNamePrefix;
   std::string outDir;  // empty: each picture's own folder
   bool overwrite = false;
   bool json = false;

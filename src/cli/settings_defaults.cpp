@@ -4,21 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "imaging/error.h"
-#include "pipeline/integer_text.h"
+#include "base/error.h"
+#include "base/integer_text.h"
+#include "base/paths.h"
 
 namespace mitoitin::cli {
-
-namespace {
-
-constexpr int kMinLogoWidth = 20;
-
-bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_directory(path, ec);
-}
-
-}  // namespace
 
 void ApplySettingsFile(const std::string& path, Options& o) {
   std::error_code ec;
@@ -52,7 +42,7 @@ void ApplySettingsFile(const std::string& path, Options& o) {
 
   s.logoPath = stored.logoPath;
   // The window's field takes no less; a width that is no number is read as 0.
-  s.logoWidth = std::max(kMinLogoWidth, TryStrToInt(stored.logoWidth).value_or(300));
+  s.logoWidth = std::max(kMinLogoWidth, TryStrToInt(stored.logoWidth).value_or(kDefaultLogoWidth));
   s.logoTransparency = stored.logoTransparency;
   s.logoPlacement = stored.logoPlacement;
 }
@@ -63,8 +53,7 @@ StoredSettings ToStoredSettings(const Options& o) {
   // A stored folder stays as it was, also one switched off or gone.
   const bool storedFolder = stored.useTargetFolder && o.outDir == stored.targetFolder;
   if (!o.outDir.empty() && !storedFolder) {
-    stored.targetFolder = o.outDir;
-    if (stored.targetFolder.back() != '/') stored.targetFolder += '/';
+    stored.targetFolder = WithTrailingSlash(o.outDir);
     stored.useTargetFolder = true;
     stored.targetFolderEnabled = true;
   }

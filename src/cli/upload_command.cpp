@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "base/error.h"
 #include "cli/commands.h"
-#include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "output/settings_file.h"
 #include "pipeline/picture_job.h"
@@ -91,17 +91,17 @@ int RunUpload(const Options& o, int argc, char** argv) {
                   : UploadJpeg(picture.result.jpeg, destination.host);
   } catch (const Error& e) {
     // The host could not be reached: the window shows this as "Virhe2!" too.
-    outcome = FailedUpload(UploadState::Virhe2, e.what());
+    outcome = FailedUpload(UploadState::kNoLinkInAnswer, e.what());
   }
   std::string link;
-  if (outcome.state == UploadState::Ok) {
+  if (outcome.state == UploadState::kOk) {
     try {
       link = FormatLink(format, outcome);
     } catch (const Error& e) {
-      outcome = FailedUpload(UploadState::Virhe4, e.what());
+      outcome = FailedUpload(UploadState::kSnippetNotTaken, e.what());
     }
   }
-  if (outcome.state != UploadState::Ok) {
+  if (outcome.state != UploadState::kOk) {
     std::cerr << UploadStateLabel(outcome.state) << " " << PrintableText(outcome.reason) << "\n";
     return 1;
   }

@@ -2,7 +2,7 @@
 #include <bit>
 #include <cstring>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_formats.h"
 
 namespace mitoitin::formats {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {
@@ -32,7 +32,8 @@ std::uint8_t IntToByte(int value) {
   return static_cast<std::uint8_t>(value);
 }
 
-void UE(const Bitmap& input, Bitmap& output, int brightness, int contrast, int lightness) {
+void AdjustColours(const Bitmap& input, Bitmap& output, int brightness, int contrast,
+                   int lightness) {
   if (input.empty()) return;
   if (output.width() != input.width() || output.height() != input.height()) {
     throw Error("Värisäädön kohdekuva on eri kokoinen kuin lähde");

@@ -11,8 +11,9 @@ std::uint8_t IntToByte(int value);
 
 // Brightness, contrast and lightness, each -255..255, every term computed from
 // the unadjusted channel value and the sum clamped once. `output` must have
-// input's extents (it may be the same bitmap).
-void UE(const Bitmap& input, Bitmap& output, int brightness, int contrast, int lightness);
+// input's extents (it may be the same bitmap). Once called UE.
+void AdjustColours(const Bitmap& input, Bitmap& output, int brightness, int contrast,
+                   int lightness);
 
 }  // namespace mitoitin
 

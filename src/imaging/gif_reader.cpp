@@ -4,7 +4,7 @@
 
 #include <gif_lib.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_formats.h"
 
 namespace mitoitin::formats {

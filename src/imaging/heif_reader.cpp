@@ -3,7 +3,7 @@
 
 #include <libheif/heif.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/heif_file.h"
 #include "imaging/picture_formats.h"
 

@@ -7,9 +7,9 @@
 
 #include <jpeglib.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
+#include "base/picture_limits.h"
 #include "imaging/jpeg_reader.h"
-#include "imaging/picture_reader.h"
 
 namespace mitoitin {
 
@@ -124,8 +124,7 @@ std::vector<std::uint8_t> EncodeJpeg(const Bitmap& bitmap, int quality) {
 Bitmap DecodeJpeg(const std::uint8_t* data, std::size_t size) {
   JpegDecoder decoder(data, size);
   if (!decoder.ReadHeader()) throw Error("JPEG-purku epäonnistui: " + decoder.message());
-  const long long pixels = static_cast<long long>(decoder.width()) * decoder.height();
-  if (pixels > kMaxPicturePixels) {
+  if (!WithinPictureLimits(decoder.width(), decoder.height())) {
     throw Error("JPEG-purku epäonnistui: kuva on liian suuri: " + std::to_string(decoder.width()) +
                 " x " + std::to_string(decoder.height()));
   }

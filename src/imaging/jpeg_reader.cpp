@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_formats.h"
 
 namespace mitoitin {

@@ -60,7 +60,7 @@ void BlendOverlay(Bitmap& destination, const Bitmap& overlay, int x, int y, int 
   }
 }
 
-Rgb OverlayKeyColor(Rgb colour) {
+Rgb OverlayKeyColour(Rgb colour) {
   auto lift = [](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(v + 10, 255)); };
   return {lift(colour.r), lift(colour.g), lift(colour.b)};
 }

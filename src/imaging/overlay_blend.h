@@ -13,7 +13,7 @@ namespace mitoitin {
 void BlendOverlay(Bitmap& destination, const Bitmap& overlay, int x, int y, int transparency);
 
 // Each component + 10, at most 255.
-Rgb OverlayKeyColor(Rgb colour);
+Rgb OverlayKeyColour(Rgb colour);
 
 }  // namespace mitoitin
 

@@ -7,11 +7,11 @@
 #include <new>
 #include <optional>
 
-#include "imaging/error.h"
+#include "base/error.h"
+#include "base/picture_extensions.h"
+#include "base/regular_file.h"
 #include "imaging/jpeg_reader.h"
-#include "imaging/picture_extensions.h"
 #include "imaging/picture_formats.h"
-#include "imaging/regular_file.h"
 #include "imaging/resample.h"
 
 namespace mitoitin {
@@ -83,7 +83,7 @@ std::string Damaged(const std::string& detail) {
 void CheckPictureSize(const std::string& file, long long width, long long height) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width <= 0 || height <= 0) throw ReadError(file, Damaged("kuvan koko " + size));
-  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+  if (!WithinPictureLimits(width, height)) {
     throw ReadError(file, "Kuva on liian suuri: " + size);
   }
 }
@@ -155,43 +155,25 @@ Bitmap DecodePicture(const std::uint8_t* data, std::size_t size, const std::stri
 
 namespace {
 
-struct FileBytes {
-  std::unique_ptr<std::uint8_t[]> data;
-  std::size_t size = 0;
-};
-
-FileBytes ReadWholeFile(const std::string& path) try {
-  RegularFile regular(path);
-  if (regular.size() > kMaxFileBytes) throw ReadError(path, "tiedosto on liian suuri");
-  const auto size = static_cast<std::size_t>(regular.size());
-  FileBytes file;
-  try {
-    file.data = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
-  } catch (const std::bad_alloc&) {
-    throw ReadError(path, "muisti ei riitä tiedostolle");
-  }
-  // A file that shrank while being read is decoded as far as it is there.
-  file.size = regular.Read(file.data.get(), size);
-  return file;
+FileBytes ReadPictureFile(const std::string& path) try {
+  return ReadWholeFile(path, kMaxFileBytes);
 } catch (const FileProblem& problem) {
   throw ReadError(path, problem.what());
 }
 
 bool ResamplerTakes(std::pair<int, int> size) {
-  return size.first >= 0 && size.second >= 0 && size.first <= kMaxPictureSide &&
-         size.second <= kMaxPictureSide &&
-         static_cast<long long>(size.first) * size.second <= kMaxPicturePixels;
+  return size.first >= 0 && size.second >= 0 && WithinPictureLimits(size.first, size.second);
 }
 
 }  // namespace
 
 Bitmap ReadPicture(const std::string& path, PictureInfo* info) {
-  const FileBytes file = ReadWholeFile(path);
+  const FileBytes file = ReadPictureFile(path);
   return DecodePicture(file.data.get(), file.size, path, info);
 }
 
 Bitmap ReadStoredPicture(const std::string& path, PictureInfo& info) {
-  const FileBytes file = ReadWholeFile(path);
+  const FileBytes file = ReadPictureFile(path);
   PictureCorrection correction(file.data.get(), file.size);
   Bitmap picture = DecodeStored(file.data.get(), file.size, path, correction);
   info = correction.info();
@@ -199,7 +181,7 @@ Bitmap ReadStoredPicture(const std::string& path, PictureInfo& info) {
 }
 
 Bitmap ReadPictureWithAlpha(const std::string& path) {
-  const FileBytes file = ReadWholeFile(path);
+  const FileBytes file = ReadPictureFile(path);
   if (file.size == 0) return DecodePicture(file.data.get(), file.size, path);
   Reader reader = ReaderForContent(file.data.get(), file.size);
   if (reader == nullptr) reader = ReaderForExtension(path);
@@ -223,7 +205,7 @@ Bitmap ReadPictureWithAlpha(const std::string& path) {
 
 ResizedPicture ReadPictureResized(const std::string& path, const NewSizeRule& newSize,
                                   Turn handTurn) {
-  const FileBytes file = ReadWholeFile(path);
+  const FileBytes file = ReadPictureFile(path);
   ResizedPicture picture;
   PictureCorrection correction(file.data.get(), file.size);
   const Turn turn = Then(correction.turn(), handTurn);

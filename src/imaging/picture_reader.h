@@ -7,15 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "base/picture_limits.h"
 #include "imaging/bitmap.h"
 #include "imaging/picture_correction.h"
 
 namespace mitoitin {
-
-// Larger pictures are refused before any pixel memory is taken:
-// "Kuva on liian suuri: W x H".
-inline constexpr long long kMaxPicturePixels = 250'000'000;
-inline constexpr int kMaxPictureSide = 65'535;
 
 // Reads a JPEG, PNG, GIF (first image), TIFF (first directory), BMP, HEIC/HEIF
 // or AVIF (primary image) or WebP (first frame) file into a 24-bit bitmap;

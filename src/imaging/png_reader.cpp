@@ -3,9 +3,9 @@
 
 #include <png.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
+#include "base/picture_limits.h"
 #include "imaging/picture_formats.h"
-#include "imaging/picture_reader.h"
 
 namespace mitoitin::formats {
 

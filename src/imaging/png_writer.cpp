@@ -8,8 +8,8 @@
 
 #include <png.h>
 
-#include "imaging/error.h"
-#include "output/save.h"
+#include "base/atomic_write.h"
+#include "base/error.h"
 
 namespace mitoitin {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/error.h"
-#include "imaging/picture_reader.h"
+#include "base/error.h"
+#include "base/picture_limits.h"
 #include "imaging/rounding.h"
 
 namespace mitoitin {
@@ -172,8 +172,7 @@ void CheckNewSize(int newWidth, int newHeight) {
   }
   // A preset blows a thin picture up past anything the encoder takes
   // (16 x 11016 at width 600 is 600 x 413100); refuse before the memory.
-  if (newWidth > kMaxPictureSide || newHeight > kMaxPictureSide ||
-      static_cast<long long>(newWidth) * newHeight > kMaxPicturePixels) {
+  if (!WithinPictureLimits(newWidth, newHeight)) {
     throw Error("Kuva on liian suuri: " + std::to_string(newWidth) + " x " +
                 std::to_string(newHeight));
   }

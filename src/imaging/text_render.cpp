@@ -14,7 +14,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/rounding.h"
 
 namespace mitoitin {

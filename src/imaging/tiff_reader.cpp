@@ -8,7 +8,7 @@
 
 #include <tiffio.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_formats.h"
 
 namespace mitoitin::formats {

@@ -5,7 +5,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "imaging/picture_formats.h"
 
 namespace mitoitin::formats {

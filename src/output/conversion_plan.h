@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/defaults.h"
+
 namespace mitoitin {
 
 // How output files are named and where they go.
 struct NamingSettings {
-  std::string prefix = "muok_";   // namePrefix
-  bool useTargetFolder = false;   // cb1
-  std::string targetFolder;       // e2
+  std::string prefix = kDefaultNamePrefix;
+  bool useTargetFolder = false;
+  std::string targetFolder;
 };
 
 // One picture of a run and where its result goes.

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/paths.h"
 #include "output/picture_list.h"
 
 namespace mitoitin {
@@ -146,7 +147,7 @@ class ProcessedQueue {
 }  // namespace
 
 std::vector<std::string> FolderPictures(const std::string& folder) {
-  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  const std::string prefix = WithTrailingSlash(folder);
   std::vector<std::string> paths;
   for (const std::string& name : ListPictures(folder)) paths.push_back(prefix + name);
   return paths;
@@ -166,7 +167,7 @@ void Save(const ProcessedPicture& picture, const ConversionCallbacks& callbacks,
           PictureReport& report) {
   try {
     const SaveOutcome outcome =
-        Talleta(picture.result.jpeg, report.outputPath, callbacks.mayOverwrite);
+        SaveJpeg(picture.result.jpeg, report.outputPath, callbacks.mayOverwrite);
     report.outcome =
         outcome == SaveOutcome::kSaved ? PictureOutcome::kConverted : PictureOutcome::kSkipped;
   } catch (const SaveError& e) {

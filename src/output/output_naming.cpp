@@ -1,24 +1,8 @@
 #include "output/output_naming.h"
 
-#include <sys/stat.h>
+#include "base/paths.h"
 
 namespace mitoitin {
-
-namespace {
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A folder read from the settings file may lack the separator the chooser
-// adds; without it the prefix would be glued to the folder's name.
-std::string WithSeparator(const std::string& folder) {
-  if (folder.empty() || folder.back() == '/') return folder;
-  return folder + '/';
-}
-
-}  // namespace
 
 bool IsValidPrefix(const std::string& prefix) {
   return prefix.find_first_of(kForbiddenNameChars) == std::string::npos &&
@@ -40,8 +24,8 @@ std::string OutputFileName(const std::string& listName, const std::string& prefi
 
 std::string OutputFolder(const std::string& currentFolder, bool useTargetFolder,
                          const std::string& targetFolder) {
-  if (useTargetFolder && IsFolder(targetFolder)) return WithSeparator(targetFolder);
-  return WithSeparator(currentFolder);
+  if (useTargetFolder && IsFolder(targetFolder)) return WithTrailingSlash(targetFolder);
+  return WithTrailingSlash(currentFolder);
 }
 
 std::string OutputPath(const std::string& currentFolder, const std::string& listName,

@@ -9,7 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "imaging/picture_extensions.h"
+#include "base/paths.h"
+#include "base/picture_extensions.h"
 
 namespace mitoitin {
 
@@ -71,7 +72,7 @@ int PictureIcon(const std::string& name) {
 std::vector<std::string> ListPictures(const std::string& folder) {
   std::vector<std::string> names;
   if (folder.empty()) return names;
-  const std::string prefix = folder.back() == '/' ? folder : folder + '/';
+  const std::string prefix = WithTrailingSlash(folder);
   std::unique_ptr<DIR, DirCloser> dir(opendir(prefix.c_str()));
   if (!dir) return names;
   while (const dirent* entry = readdir(dir.get())) {

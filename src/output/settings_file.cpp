@@ -1,7 +1,5 @@
 #include "output/settings_file.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,13 +9,13 @@
 #include <system_error>
 #include <vector>
 
-#include "imaging/error.h"
-#include "imaging/regular_file.h"
+#include "base/atomic_write.h"
+#include "base/error.h"
+#include "base/integer_text.h"
+#include "base/paths.h"
+#include "base/regular_file.h"
+#include "base/utf8.h"
 #include "output/output_naming.h"
-#include "output/save.h"
-#include "output/text_encoding.h"
-#include "pipeline/edit_settings.h"
-#include "pipeline/integer_text.h"
 
 namespace mitoitin {
 
@@ -27,28 +25,11 @@ namespace {
 constexpr int kLineCount = 19;
 // A longer line is ignored like a bad value, and never held whole.
 constexpr std::size_t kMaxLineBytes = 4096;
-// What the window's watermark text field holds.
-constexpr std::size_t kTextCharacters = 20;
 constexpr char kFileName[] = "mitoitin.dat";
 constexpr char kInstalledDesktopEntry[] = "../share/applications/mitoitin.desktop";
 
 // A line that was too long to keep is empty.
 using Lines = std::vector<std::optional<std::string>>;
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsExistingFile(const std::string& path) {
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-std::string WithSeparator(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
 
 std::string SingleLine(const std::string& text) {
   std::string line;
@@ -135,19 +116,19 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
       }
       break;
     case 2:
-      s.customWidth = std::to_string(std::clamp(ParseIntLoose(line), 100, 1200));
+      s.customWidth = std::to_string(std::clamp(ParseIntLoose(line), kMinCustomSide, kMaxCustomSide));
       break;
     case 3:
-      s.customHeight = std::to_string(std::clamp(ParseIntLoose(line), 100, 1200));
+      s.customHeight = std::to_string(std::clamp(ParseIntLoose(line), kMinCustomSide, kMaxCustomSide));
       break;
     case 4:
       if (line == "1") s.useTargetFolder = true;
       break;
     case 5:
-      s.preset = InRange(ParseIntLoose(line), 0, 6).value_or(s.preset);
+      s.preset = InRange(ParseIntLoose(line), 0, kPresetCount - 1).value_or(s.preset);
       break;
     case 6:
-      s.quality = LooseInRangeOr(line, 0, 100, 90);
+      s.quality = LooseInRangeOr(line, 0, kMaxQuality, kDefaultQuality);
       break;
     case 7:
       s.showFullSize = line == "1";
@@ -156,22 +137,23 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
       if (IsValidPrefix(line)) s.namePrefix = line;
       break;
     case 9:
-      if (!HasControlCharacter(line)) s.text = FirstCharacters(line, kTextCharacters);
+      if (!HasControlCharacter(line)) s.text = FirstCharacters(line, kMaxTextCharacters);
       break;
     case 10:
       s.textSize = std::to_string(ParseIntLoose(line));
       break;
     case 11:
       // An index the colour list does not have is ignored like a non-number.
-      if (const std::optional<int> index = TryStrToInt(line); index && *index >= 0 && *index <= 20) {
+      if (const std::optional<int> index = TryStrToInt(line);
+          index && *index >= 0 && *index < kColourCount) {
         s.textColour = *index;
       }
       break;
     case 12:
-      s.textPlacement = LooseInRangeOr(line, 0, 4, 3);
+      s.textPlacement = LooseInRangeOr(line, 0, kPlacementCount - 1, kDefaultPlacement);
       break;
     case 13:
-      s.textTransparency = LooseInRangeOr(line, 0, 255, 0);
+      s.textTransparency = LooseInRangeOr(line, 0, kMaxTransparency, kDefaultTextTransparency);
       break;
     case 14:
       if (!HasControlCharacter(line)) s.logoPath = line;
@@ -180,10 +162,10 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
       s.logoWidth = std::to_string(ParseIntLoose(line));
       break;
     case 16:
-      s.logoTransparency = LooseInRangeOr(line, 0, 255, 200);
+      s.logoTransparency = LooseInRangeOr(line, 0, kMaxTransparency, kDefaultLogoTransparency);
       break;
     case 17:
-      s.logoPlacement = LooseInRangeOr(line, 0, 4, 3);
+      s.logoPlacement = LooseInRangeOr(line, 0, kPlacementCount - 1, kDefaultPlacement);
       break;
     case 18:
       // Anything but a limit the field accepts turns the limit off.
@@ -193,14 +175,6 @@ void ApplyLine(int number, const std::string& line, StoredSettings& s) {
       s.noEnlarge = line == "1";
       break;
   }
-}
-
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-    return entry->pw_dir;
-  }
-  return {};
 }
 
 StoredSettings ApplyLines(const Lines& lines, StoredSettings current) {
@@ -249,7 +223,7 @@ StoredSettings ReadSettingsText(std::string_view text, StoredSettings current) {
 }
 
 void RaiseZeroQuality(StoredSettings& settings) {
-  if (settings.quality == 0) settings.quality = 90;
+  if (settings.quality == 0) settings.quality = kDefaultQuality;
 }
 
 bool KeepExistingLogo(StoredSettings& settings) {
@@ -260,15 +234,15 @@ bool KeepExistingLogo(StoredSettings& settings) {
 
 std::string SettingsFolder(const std::string& executableDir) {
   if (IsFolder(executableDir) && ::access(executableDir.c_str(), W_OK) == 0 &&
-      !IsExistingFile(WithSeparator(executableDir) + kInstalledDesktopEntry)) {
-    return WithSeparator(executableDir);
+      !IsExistingFile(WithTrailingSlash(executableDir) + kInstalledDesktopEntry)) {
+    return WithTrailingSlash(executableDir);
   }
   // Relative values are to be ignored by the base directory convention.
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/') {
-    return WithSeparator(config) + "mitoitin/";
+    return WithTrailingSlash(config) + "mitoitin/";
   }
   const std::string home = HomeFolder();
-  return home.empty() ? std::string() : WithSeparator(home) + ".config/mitoitin/";
+  return home.empty() ? std::string() : WithTrailingSlash(home) + ".config/mitoitin/";
 }
 
 std::string SettingsFilePath(const std::string& executableDir) {

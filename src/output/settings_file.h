@@ -4,32 +4,34 @@
 #include <string>
 #include <string_view>
 
+#include "pipeline/defaults.h"
+
 namespace mitoitin {
 
 // What the settings file carries: the controls' values as the window holds
-// them, with the window's initial values. Entry indexes are -1 when a list
-// has no selected entry.
+// them, with the window's initial values (pipeline/defaults.h). Entry indexes
+// are -1 when a list has no selected entry.
 struct StoredSettings {
-  std::string targetFolder;            // e2
-  bool useTargetFolder = false;        // cb1 checked
-  bool targetFolderEnabled = false;    // cb1 enabled
-  std::string customWidth = "500";     // e1
-  std::string customHeight = "500";    // e3
-  int preset = 0;                      // rg
-  int quality = 0;                     // Tb1; start-up raises 0 to 90
-  bool showFullSize = false;           // cb3
-  std::string namePrefix = "muok_";
-  std::string text;                    // Edit1
-  std::string textSize = "30";         // Edit2
-  int textColour = 1;                  // Color1 entry, 1 is black
-  int textPlacement = 3;               // cb
-  int textTransparency = 0;            // vesit
-  std::string logoPath;                // Edit9
-  std::string logoWidth = "300";       // Edit10
-  int logoTransparency = 200;          // tb2
-  int logoPlacement = 3;               // cb2
-  int maxKilobytes = 0;                // size limit: 0 off, else 1..kMaxKilobytesLimit
-  bool noEnlarge = false;              // "Älä suurenna", line 19
+  std::string targetFolder;
+  bool useTargetFolder = false;
+  bool targetFolderEnabled = false;  // a target folder has been chosen
+  std::string customWidth = std::to_string(kDefaultCustomSide);
+  std::string customHeight = std::to_string(kDefaultCustomSide);
+  int preset = kDefaultPreset;
+  int quality = 0;  // start-up raises 0 to kDefaultQuality
+  bool showFullSize = false;
+  std::string namePrefix = kDefaultNamePrefix;
+  std::string text;
+  std::string textSize = std::to_string(kDefaultTextSize);
+  int textColour = kDefaultTextColourIndex;  // colour list entry
+  int textPlacement = kDefaultPlacement;
+  int textTransparency = kDefaultTextTransparency;
+  std::string logoPath;
+  std::string logoWidth = std::to_string(kDefaultLogoWidth);
+  int logoTransparency = kDefaultLogoTransparency;
+  int logoPlacement = kDefaultPlacement;
+  int maxKilobytes = 0;  // size limit: 0 off, else 1..kMaxKilobytesLimit
+  bool noEnlarge = kDefaultNoEnlarge;  // "Älä suurenna", line 19
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };

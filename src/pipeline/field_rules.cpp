@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <optional>
 
-#include "pipeline/integer_text.h"
+#include "base/integer_text.h"
 
 namespace mitoitin {
 
 std::string ClampCustomSize(const std::string& typed) {
   const std::optional<int> value = TryStrToInt(typed);
-  if (!value) return "500";
-  if (*value < kMinCustomSize) return std::to_string(kMinCustomSize);
-  if (*value > kMaxCustomSize) return std::to_string(kMaxCustomSize);
+  if (!value) return std::to_string(kDefaultCustomSide);
+  if (*value < kMinCustomSide) return std::to_string(kMinCustomSide);
+  if (*value > kMaxCustomSide) return std::to_string(kMaxCustomSide);
   return typed;
 }
 
 int ClampColourAdjustment(const std::string& typed) {
-  return std::clamp(ParseIntLoose(typed), -kColourAdjustmentLimit, kColourAdjustmentLimit);
+  return std::clamp(ParseIntLoose(typed), -kMaxColourAdjustment, kMaxColourAdjustment);
 }
 
 }  // namespace mitoitin

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "imaging/orientation.h"
-#include "imaging/error.h"
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "pipeline/integer_text.h"
+#include "base/integer_text.h"
 
 namespace mitoitin {
 
@@ -18,16 +18,16 @@ OverlayFields PlaceOverlays(OverlayFields fields, const EditSettings& settings, 
   if (logoScaled != nullptr && LogoFileExists(settings.logoPath)) {
     LogoPosition& logo = fields.logo;
     if (choices.typedLogoPosition) {
-      logo.x = Tposx(logo.x, picture.width);
-      logo.y = Tposx(logo.y, picture.height);
+      logo.x = ClampCoordinate(logo.x, picture.width);
+      logo.y = ClampCoordinate(logo.y, picture.height);
     } else {
-      logo = Paikanvaihto2(logo, settings.logoPlacement, picture,
+      logo = PlaceLogoByPreset(logo, settings.logoPlacement, picture,
                            Size{logoScaled->width(), logoScaled->height()});
     }
   }
   fields.text = choices.typedTextPosition
-                    ? Katso(fields.text, settings.text, picture)
-                    : Paikanvaihto(fields.text, settings.text, settings.textPlacement, picture);
+                    ? FitTextFields(fields.text, settings.text, picture)
+                    : PlaceTextByPreset(fields.text, settings.text, settings.textPlacement, picture);
   return fields;
 }
 

@@ -1,15 +1,16 @@
 #include "pipeline/placement.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "base/error.h"
+#include "base/integer_text.h"
 #include "imaging/alpha_resample.h"
-#include "imaging/error.h"
 #include "imaging/resample.h"
 #include "imaging/rounding.h"
 #include "imaging/text_render.h"
-#include "pipeline/integer_text.h"
 
 namespace mitoitin {
 
@@ -51,12 +52,12 @@ Size Measured(const std::string& text, int points) {
 
 }  // namespace
 
-TextFields Katso(TextFields fields, const std::string& text, Size picture) {
+TextFields FitTextFields(TextFields fields, const std::string& text, Size picture) {
   if (const std::optional<int> size = TryStrToInt(fields.size)) {
-    if (*size > 254) fields.size = "254";
-    else if (*size < 8) fields.size = "8";
+    if (*size > kMaxTextSize) fields.size = std::to_string(kMaxTextSize);
+    else if (*size < kMinTextSize) fields.size = std::to_string(kMinTextSize);
   } else {
-    fields.size = "30";
+    fields.size = std::to_string(kDefaultTextSize);
   }
 
   const Size box = Measured(text, StrToInt(fields.size));
@@ -77,37 +78,37 @@ TextFields Katso(TextFields fields, const std::string& text, Size picture) {
   return fields;
 }
 
-TextFields Paikanvaihto(TextFields fields, const std::string& text, int placement, Size picture) {
+TextFields PlaceTextByPreset(TextFields fields, const std::string& text, int placement, Size picture) {
   const Size box = Measured(text, StrToInt(fields.size));
   if (const std::optional<Point> at = PresetPosition(placement, picture, box)) {
     fields.x = std::to_string(at->x);
     fields.y = std::to_string(at->y);
   }
-  return Katso(std::move(fields), text, picture);
+  return FitTextFields(std::move(fields), text, picture);
 }
 
-std::string Tleveys(const std::string& widthText, Size picture) {
+std::string ClampLogoWidth(const std::string& widthText, Size picture) {
   const std::optional<int> width = TryStrToInt(widthText);
-  if (!width) return picture.width >= 300 ? "300" : std::to_string(picture.width);
+  if (!width) return std::to_string(std::min(kDefaultLogoWidth, picture.width));
   std::string result = widthText;
   int value = *width;
   if (value > picture.width) {
     value = picture.width;
     result = std::to_string(value);
   }
-  // The lower limit wins over a picture narrower than 20 pixels.
-  if (value < 20) result = "20";
+  // The lower limit wins over a picture narrower than it.
+  if (value < kMinLogoWidth) result = std::to_string(kMinLogoWidth);
   return result;
 }
 
-std::string Tposx(const std::string& text, int limit) {
+std::string ClampCoordinate(const std::string& text, int limit) {
   const std::optional<int> value = TryStrToInt(text);
   if (!value || *value < 0) return "0";
   if (*value > limit) return std::to_string(limit);
   return text;
 }
 
-LogoPosition Paikanvaihto2(LogoPosition current, int placement, Size picture, Size logo) {
+LogoPosition PlaceLogoByPreset(LogoPosition current, int placement, Size picture, Size logo) {
   if (const std::optional<Point> at = PresetPosition(placement, picture, logo)) {
     current.x = std::to_string(at->x);
     current.y = std::to_string(at->y);

@@ -5,8 +5,8 @@
 #include "imaging/overlay_blend.h"
 #include "imaging/rounding.h"
 #include "pipeline/picture_job.h"
-#include "pipeline/placement.h"
 #include "pipeline/quality_search.h"
+#include "pipeline/text_stage.h"
 
 namespace mitoitin {
 
@@ -20,7 +20,7 @@ RenderResult Render(const Bitmap& working, const EditSettings& settings, const B
   if (logoScaled != nullptr && LogoFileExists(settings.logoPath)) {
     BlendOverlay(stage, *logoScaled, settings.logoX, settings.logoY, settings.logoTransparency);
   }
-  UE(stage, stage, settings.brightness, settings.contrast, settings.lightness);
+  AdjustColours(stage, stage, settings.brightness, settings.contrast, settings.lightness);
 
   RenderResult result;
   if (settings.maxKilobytes > 0) {

@@ -1,4 +1,4 @@
-#include "pipeline/placement.h"
+#include "pipeline/text_stage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +15,7 @@ Rgb TextKeyColour(Rgb colour) {
     return {static_cast<std::uint8_t>(colour.r - 10), static_cast<std::uint8_t>(colour.g - 10),
             static_cast<std::uint8_t>(colour.b - 10)};
   }
-  return OverlayKeyColor(colour);
+  return OverlayKeyColour(colour);
 }
 
 void DrawTextStage(Bitmap& stage, const EditSettings& settings) {

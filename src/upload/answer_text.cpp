@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "output/text_encoding.h"
+#include "base/utf8.h"
 
 namespace mitoitin {
 namespace {

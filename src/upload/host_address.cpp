@@ -3,8 +3,9 @@
 #include <fstream>
 #include <utility>
 
-#include "imaging/error.h"
-#include "output/save.h"
+#include "base/ascii_text.h"
+#include "base/atomic_write.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {
@@ -15,14 +16,6 @@ struct AddressParts {
   std::string port;
   std::string path;
 };
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -37,7 +30,7 @@ bool IsAlnum(char c) {
 }
 
 bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (Lower(c) >= 'a' && Lower(c) <= 'f');
+  return (c >= '0' && c <= '9') || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f');
 }
 
 // Dot-separated labels of letters, digits and inner hyphens.

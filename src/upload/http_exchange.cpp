@@ -8,7 +8,7 @@
 #include <QSslSocket>
 #include <QTimer>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "upload/http_transport.h"
 
 namespace mitoitin {

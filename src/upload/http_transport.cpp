@@ -7,9 +7,9 @@
 #include <QDeadlineTimer>
 #include <QUrl>
 
-#include "imaging/error.h"
-#include "upload/answer_text.h"
+#include "base/error.h"
 #include "upload/answer_parser.h"
+#include "upload/answer_text.h"
 #include "upload/http_exchange.h"
 
 namespace mitoitin {

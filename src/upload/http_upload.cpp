@@ -9,7 +9,7 @@ namespace mitoitin {
 UploadOutcome UploadJpeg(const std::vector<std::uint8_t>& jpeg, const std::string& baseAddress,
                          std::chrono::milliseconds limit) {
   const std::string address = RequireHostAddress(baseAddress);
-  if (jpeg.empty()) return FailedUpload(UploadState::Virhe1, "Lähetettävää kuvaa ei ole.");
+  if (jpeg.empty()) return FailedUpload(UploadState::kNothingToSend, "Lähetettävää kuvaa ei ole.");
   const std::string answer =
       PostMultipartImage(UploadTargetAddress(address), UploadRefererAddress(address),
                          UploadFormFields(), UploadFormFile(), jpeg, limit);

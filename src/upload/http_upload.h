@@ -12,8 +12,9 @@ namespace mitoitin {
 
 // Sends `jpeg` with the image host's upload form to the upload page of
 // `baseAddress` (see UploadTargetAddress; Referer: the page's folder) and
-// finds the link snippet in the answer. An empty `jpeg` gives Virhe1 without sending; a time-out or an
-// answer without the marker gives Virhe2.
+// finds the link snippet in the answer. An empty `jpeg` gives kNothingToSend
+// without sending; a time-out or an answer without the marker gives
+// kNoLinkInAnswer.
 //
 // Error before anything is sent when the address is empty or invalid, and
 // the transport's Error when the host cannot be reached (see

@@ -8,7 +8,7 @@ namespace mitoitin {
 UploadOutcome UploadWithDescription(const std::vector<std::uint8_t>& jpeg,
                                     const UploaderDescription& description,
                                     const std::string& fileName, std::chrono::milliseconds limit) {
-  if (jpeg.empty()) return FailedUpload(UploadState::Virhe1, "Lähetettävää kuvaa ei ole.");
+  if (jpeg.empty()) return FailedUpload(UploadState::kNothingToSend, "Lähetettävää kuvaa ei ole.");
   const HttpRequest request = BuildUploaderRequest(description, jpeg, fileName);
   return JudgeUploaderAnswer(description, SendHttpRequest(request, limit), fileName);
 }

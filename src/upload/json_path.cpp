@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {

@@ -1,19 +1,10 @@
 #include "upload/link_format.h"
 
-#include "imaging/error.h"
+#include "base/ascii_text.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
 
 // The address with every character that could end it in HTML, BBCode or
 // Markdown percent-encoded; empty when it is not a plain web address.

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "base/ascii_text.h"
+
 namespace mitoitin {
 namespace {
 
@@ -13,15 +15,6 @@ std::string WithoutQuotes(std::string_view answer) {
   out.reserve(answer.size());
   for (char c : answer) {
     if (c != '"') out += c;
-  }
-  return out;
-}
-
-// ASCII letters only, so every byte keeps its position.
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
 }
@@ -54,13 +47,13 @@ std::string AttributeValue(const std::string& snippet, std::string_view attribut
 
 const char* UploadStateLabel(UploadState state) {
   switch (state) {
-    case UploadState::Ok:
+    case UploadState::kOk:
       return "OK!";
-    case UploadState::Virhe1:
+    case UploadState::kNothingToSend:
       return "Virhe1!";
-    case UploadState::Virhe2:
+    case UploadState::kNoLinkInAnswer:
       return "Virhe2!";
-    case UploadState::Virhe4:
+    case UploadState::kSnippetNotTaken:
       return "Virhe4!";
   }
   return "";
@@ -95,16 +88,16 @@ std::optional<std::string> CutLinkSnippet(std::string_view answer) {
 
 UploadOutcome JudgeUploadAnswer(std::string_view answer) {
   if (answer.empty()) {
-    return FailedUpload(UploadState::Virhe2,
+    return FailedUpload(UploadState::kNoLinkInAnswer,
                         "Kuvapalvelin ei vastannut ajoissa tai sen vastaus oli tyhjä.");
   }
   std::optional<std::string> snippet = CutLinkSnippet(answer);
   if (!snippet) {
-    return FailedUpload(UploadState::Virhe2,
+    return FailedUpload(UploadState::kNoLinkInAnswer,
                         "Kuvapalvelimen vastauksesta ei löytynyt kuvan tunnistetta \"id=1\".");
   }
   UploadOutcome outcome;
-  outcome.state = UploadState::Ok;
+  outcome.state = UploadState::kOk;
   outcome.snippet = std::move(*snippet);
   outcome.link = AttributeValue(outcome.snippet, "href=");
   outcome.thumbnail = AttributeValue(outcome.snippet, "src=");

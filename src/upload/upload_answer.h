@@ -9,19 +9,19 @@ namespace mitoitin {
 
 // The states of the upload label beside the send button.
 enum class UploadState {
-  Ok,      // the snippet was found
-  Virhe1,  // there was no picture to send
-  Virhe2,  // the answer lacks the marker "id=1" (also a time-out)
-  Virhe4,  // the snippet could not be cut out or put on the clipboard
+  kOk,               // the snippet was found
+  kNothingToSend,    // there was no picture to send ("Virhe1!")
+  kNoLinkInAnswer,   // the answer lacks the marker "id=1", also a time-out ("Virhe2!")
+  kSnippetNotTaken,  // the snippet could not be cut out or put on the clipboard ("Virhe4!")
 };
 
 // "OK!", "Virhe1!", "Virhe2!" or "Virhe4!".
 const char* UploadStateLabel(UploadState state);
 
 struct UploadOutcome {
-  UploadState state = UploadState::Virhe2;
-  std::string snippet;  // the link element, when state is Ok
-  std::string reason;   // why it failed, in Finnish; empty when Ok
+  UploadState state = UploadState::kNoLinkInAnswer;
+  std::string snippet;  // the link element, when state is kOk
+  std::string reason;   // why it failed, in Finnish; empty when kOk
   std::string link;       // the picture's address, when known
   std::string thumbnail;  // its thumbnail's address, when known
   std::string deletion;   // where it can be deleted, when known
@@ -38,8 +38,8 @@ UploadOutcome FailedUpload(UploadState state, std::string reason);
 // nullopt when there is no "id=1".
 std::optional<std::string> CutLinkSnippet(std::string_view answer);
 
-// Ok with the snippet and the addresses of its "href" and "src", or Virhe2
-// with the reason.
+// kOk with the snippet and the addresses of its "href" and "src", or
+// kNoLinkInAnswer with the reason.
 UploadOutcome JudgeUploadAnswer(std::string_view answer);
 
 }  // namespace mitoitin

@@ -4,7 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "imaging/error.h"
+#include "base/ascii_text.h"
+#include "base/error.h"
 #include "upload/placeholders.h"
 
 namespace mitoitin {
@@ -57,16 +58,6 @@ UploadBody BodyKind(const std::string& name) {
   if (name == "Binary") return UploadBody::Binary;
   if (name == "FormURLEncoded") return UploadBody::FormUrlEncoded;
   throw Error("lähetysmuotoa Body \"" + name + "\" ei tueta");
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 std::vector<std::string> AllTemplates(const UploaderDescription& d) {

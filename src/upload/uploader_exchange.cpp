@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "upload/multipart.h"
 #include "upload/placeholders.h"
 
@@ -141,7 +141,7 @@ HttpRequest BuildUploaderRequest(const UploaderDescription& description,
 
 UploadOutcome JudgeUploaderAnswer(const UploaderDescription& description, const HttpAnswer& answer,
                                   const std::string& fileName) {
-  if (answer.timedOut) return FailedUpload(UploadState::Virhe2, "Kuvapalvelin ei vastannut ajoissa.");
+  if (answer.timedOut) return FailedUpload(UploadState::kNoLinkInAnswer, "Kuvapalvelin ei vastannut ajoissa.");
   UploadOutcome outcome;
   PlaceholderContext context;
   context.hasAnswer = true;
@@ -162,7 +162,7 @@ UploadOutcome JudgeUploaderAnswer(const UploaderDescription& description, const 
   };
   const auto fail = [&](const std::string& why) {
     const std::string message = hostMessage();
-    return FailedUpload(UploadState::Virhe4, message.empty() ? why : why + ": " + message);
+    return FailedUpload(UploadState::kSnippetNotTaken, message.empty() ? why : why + ": " + message);
   };
 
   if (answer.status < 200 || answer.status >= 300) {
@@ -189,7 +189,7 @@ UploadOutcome JudgeUploaderAnswer(const UploaderDescription& description, const 
   outcome.thumbnail = optional(description.thumbnailUrl);
   outcome.deletion = optional(description.deletionUrl);
   outcome.snippet = outcome.link;
-  outcome.state = UploadState::Ok;
+  outcome.state = UploadState::kOk;
   return outcome;
 }
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "imaging/error.h"
-#include "output/save.h"
+#include "base/atomic_write.h"
+#include "base/error.h"
 
 namespace mitoitin {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/desktop_shortcut.h"
-#include "imaging/error.h"
+#include "base/error.h"
 
 using namespace mitoitin;
 namespace fs = std::filesystem;

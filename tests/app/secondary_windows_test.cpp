@@ -67,22 +67,19 @@ class SecondaryWindowsTest : public QObject {
   }
 
   void siteNameLine_data() {
-    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("site");
     QTest::addColumn<QString>("line");
-    QTest::newRow("address with scheme")
-        << "http://kuvat.example/"
+    QTest::newRow("site name")
+        << "kuvat.example"
         << "Kuvia voi myös lähettää kuvat.example kuvapalvelimelle ja näin lisätä helposti "
            "useampia kuvia ";
-    QTest::newRow("bare host") << "kuvat.example/"
-                               << "Kuvia voi myös lähettää kuvat.example kuvapalvelimelle ja "
-                                  "näin lisätä helposti useampia kuvia ";
     QTest::newRow("no address") << ""
                                 << "Kuvia voi myös lähettää kuvapalvelimelle ja näin lisätä "
                                    "helposti useampia kuvia ";
   }
   void siteNameLine() {
-    QFETCH(QString, address);
-    QTEST(HelpLines(SiteNameFromAddress(address))[13], "line");
+    QFETCH(QString, site);
+    QTEST(HelpLines(site)[13], "line");
   }
 
   void helpWindowShowsTheText() {

@@ -14,7 +14,7 @@
 
 #include <QCoreApplication>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "net/raw_host.h"
 #include "test_support.h"
 #include "upload/http_transport.h"

@@ -29,7 +29,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "imaging/error.h"
+#include "base/error.h"
 #include "net/php_server.h"
 #include "test_support.h"
 #include "upload/http_transport.h"
@@ -195,7 +195,7 @@ TEST_F(UploadTest, SuccessGivesLinkSnippetOfTheStoredPicture) {
   ASSERT_PHP_RUNNING();
   const std::vector<std::uint8_t> jpeg = TinyJpeg();
   const UploadOutcome outcome = UploadJpeg(jpeg, Php().Base("ok"), 10s);
-  EXPECT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
+  EXPECT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
   const std::string md5 = Md5(jpeg);
   EXPECT_EQ(outcome.snippet, "<A HREF=http://kuvat.example/" + md5 +
                                  ".jpg><IMG SRC=http://kuvat.example/t/" + md5 + ".jpg></A>");
@@ -238,20 +238,20 @@ TEST_F(UploadTest, ErrorPageGivesItsText) {
   EXPECT_EQ(PostMultipartImage(base + "process.php", base, UploadFormFields(), UploadFormFile(),
                                TinyJpeg(), 10s),
             "Palvelinvirhe: levy t\xc3\xa4ynn\xc3\xa4");
-  EXPECT_EQ(UploadJpeg(TinyJpeg(), base, 10s).state, UploadState::Virhe2);
+  EXPECT_EQ(UploadJpeg(TinyJpeg(), base, 10s).state, UploadState::kNoLinkInAnswer);
 }
 
 TEST_F(UploadTest, Latin1AnswerIsDecoded) {
   ASSERT_PHP_RUNNING();
   const UploadOutcome outcome = UploadJpeg(TinyJpeg(), Php().Base("latin"), 10s);
-  EXPECT_EQ(outcome.state, UploadState::Ok);
+  EXPECT_EQ(outcome.state, UploadState::kOk);
   EXPECT_EQ(outcome.snippet, "<a href=x>P\xc3\xa4iv\xc3\xa4\xc3\xa4</a>");
 }
 
 TEST_F(UploadTest, Windows1252AnswerIsDecoded) {
   ASSERT_PHP_RUNNING();
   const UploadOutcome outcome = UploadJpeg(TinyJpeg(), Php().Base("cp1252"), 10s);
-  EXPECT_EQ(outcome.state, UploadState::Ok);
+  EXPECT_EQ(outcome.state, UploadState::kOk);
   EXPECT_EQ(outcome.snippet, "<a href=x>\xe2\x82\xac \xe2\x80\x9eHyv\xc3\xa4\xe2\x80\x9c</a>");
 }
 
@@ -271,7 +271,7 @@ TEST_F(UploadTest, PageAddressIsPostedToItself) {
 TEST_F(UploadTest, AnswerWithoutMarkerIsVirhe2) {
   ASSERT_PHP_RUNNING();
   const UploadOutcome outcome = UploadJpeg(TinyJpeg(), Php().Base("nomarker"), 10s);
-  EXPECT_EQ(outcome.state, UploadState::Virhe2);
+  EXPECT_EQ(outcome.state, UploadState::kNoLinkInAnswer);
   EXPECT_EQ(outcome.snippet, "");
   EXPECT_NE(outcome.reason, "");
 }
@@ -286,7 +286,7 @@ TEST_F(UploadTest, SilentHostTimesOutAsVirhe2) {
   const auto start = Clock::now();
   const UploadOutcome outcome = UploadJpeg(TinyJpeg(), host.Base(), 1500ms);
   const auto elapsed = Clock::now() - start;
-  EXPECT_EQ(outcome.state, UploadState::Virhe2);
+  EXPECT_EQ(outcome.state, UploadState::kNoLinkInAnswer);
   EXPECT_NE(outcome.reason, "");
   EXPECT_EQ(host.connections(), 1);
   EXPECT_GE(elapsed, 1400ms);
@@ -343,7 +343,7 @@ TEST_F(UploadTest, HttpsVerifiesTheCertificate) {
   QSslConfiguration::setDefaultConfiguration(trusting);
   const UploadOutcome outcome = UploadJpeg(TinyJpeg(), host.Base(), 10s);
   QSslConfiguration::setDefaultConfiguration(original);
-  EXPECT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
+  EXPECT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
   EXPECT_EQ(outcome.snippet, "<a href=tls>k</a>");
 }
 
@@ -367,7 +367,7 @@ TEST_F(UploadTest, NothingIsSentWithoutAddressOrPicture) {
   ScriptedServer host(ScriptedServer::Behaviour::Silent);
   EXPECT_THROW(UploadJpeg(TinyJpeg(), "", 1s), Error);
   EXPECT_THROW(UploadJpeg(TinyJpeg(), "ftp://127.0.0.1/", 1s), Error);
-  EXPECT_EQ(UploadJpeg({}, host.Base(), 1s).state, UploadState::Virhe1);
+  EXPECT_EQ(UploadJpeg({}, host.Base(), 1s).state, UploadState::kNothingToSend);
   QCoreApplication::processEvents();
   EXPECT_EQ(host.connections(), 0);
 }

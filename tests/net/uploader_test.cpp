@@ -83,7 +83,7 @@ TEST_F(UploaderTest, JsonApiWithKeyGivesLinkThumbnailAndDeletion) {
   const UploadOutcome outcome =
       Upload(ApiDescription(php_->Base("api"), "salainen",
                             R"(, "RegexList": [], "x": {"name": "{json:data.name}"})"));
-  ASSERT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
+  ASSERT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
   EXPECT_EQ(outcome.link, "https://i.example/" + md5 + ".jpg");
   EXPECT_EQ(outcome.snippet, outcome.link);
   EXPECT_EQ(outcome.thumbnail, "https://i.example/t/" + md5 + ".jpg");
@@ -93,7 +93,7 @@ TEST_F(UploaderTest, JsonApiWithKeyGivesLinkThumbnailAndDeletion) {
 TEST_F(UploaderTest, QueryFieldsAndFileNameArrive) {
   const UploadOutcome outcome = Upload(ApiDescription(
       php_->Base("api"), "salainen", R"(, "URL": "{json:data.album}|{json:data.title}|$json:data.name$")"));
-  ASSERT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
+  ASSERT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
   EXPECT_EQ(outcome.link, "Loma 2024|Kesä kuva.jpg|Kesä kuva.jpg");
 }
 
@@ -107,7 +107,7 @@ TEST_F(UploaderTest, HttpErrorIsVirhe4WithTheHostsMessage) {
   for (const Case& c : {Case{php_->Base("api"), "väärä", "Väärä avain"},
                         Case{php_->Base("error"), "salainen", "Kuva on liian suuri"}}) {
     const UploadOutcome outcome = Upload(ApiDescription(c.url, c.key));
-    EXPECT_EQ(outcome.state, UploadState::Virhe4) << c.url;
+    EXPECT_EQ(outcome.state, UploadState::kSnippetNotTaken) << c.url;
     EXPECT_NE(outcome.reason.find(c.message), std::string::npos) << outcome.reason;
     EXPECT_EQ(outcome.reason.find(c.key), std::string::npos) << outcome.reason;
   }
@@ -119,7 +119,7 @@ TEST_F(UploaderTest, MissingPathOrNonJsonAnswerIsVirhe4) {
     const std::string base = extra.find("puuttuu") != std::string::npos ? php_->Base("api")
                                                                         : php_->Base("text");
     const UploadOutcome outcome = Upload(ApiDescription(base, "salainen", extra));
-    EXPECT_EQ(outcome.state, UploadState::Virhe4) << extra;
+    EXPECT_EQ(outcome.state, UploadState::kSnippetNotTaken) << extra;
     EXPECT_NE(outcome.reason, "");
   }
 }
@@ -128,7 +128,7 @@ TEST_F(UploaderTest, PutSendsThePictureAsTheBody) {
   const UploadOutcome outcome = Upload(R"({"RequestMethod": "PUT", "RequestURL": ")" +
                                        php_->Base("put") + R"(", "Body": "Binary",
       "URL": "$json:url$"})");
-  ASSERT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
+  ASSERT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
   EXPECT_EQ(outcome.link, "https://p.example/" + Md5(TinyJpeg()) + ".jpg");
 }
 
@@ -136,7 +136,7 @@ TEST_F(UploaderTest, FormUrlEncodedSendsThePictureInBase64) {
   const UploadOutcome outcome = Upload(R"({"RequestURL": ")" + php_->Base("form") + R"(",
       "Body": "FormURLEncoded", "FileFormName": "image", "Arguments": {"key": "a&b=c"},
       "URL": "{json:data.link}#{json:data.key}"})");
-  ASSERT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
+  ASSERT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
   EXPECT_EQ(outcome.link, "https://f.example/" + Md5(TinyJpeg()) + ".jpg#a&b=c");
 }
 
@@ -144,7 +144,7 @@ TEST_F(UploaderTest, RegexHeaderAndAddressOfATextAnswer) {
   const UploadOutcome outcome = Upload(R"({"RequestURL": ")" + php_->Base("text") + R"(",
       "FileFormName": "f", "RegexList": ["href=\"([^\"]+)\""],
       "URL": "$regex:1|1$", "ThumbnailURL": "{header:x-image-id}@{responseurl}"})");
-  ASSERT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
+  ASSERT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
   EXPECT_EQ(outcome.link, "https://i.example/Abc123.jpg");
   EXPECT_EQ(outcome.thumbnail, "Abc123@" + php_->Base("text"));
 }
@@ -162,7 +162,7 @@ TEST_F(UploaderTest, RedirectToAnotherHostDropsTheKey) {
     const std::string url = php_->Base("redirect") + "?to=" + std::to_string(c.target->port()) +
                             "&code=" + c.code;
     const UploadOutcome outcome = Upload(ApiDescription(url, "salainen"));
-    ASSERT_EQ(outcome.state, UploadState::Ok) << outcome.reason;
+    ASSERT_EQ(outcome.state, UploadState::kOk) << outcome.reason;
     EXPECT_EQ(outcome.link, std::string("https://i.example/landed.jpg?auth=") + c.seen)
         << c.code << " to port " << c.target->port();
   }

@@ -1,11 +1,13 @@
-#ifndef MITOITIN_IMAGING_REGULAR_FILE_H_
-#define MITOITIN_IMAGING_REGULAR_FILE_H_
+#ifndef MITOITIN_BASE_REGULAR_FILE_H_
+#define MITOITIN_BASE_REGULAR_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "imaging/error.h"
+#include "base/error.h"
+#include "base/file_descriptor.h"
 
 namespace mitoitin {
 
@@ -27,7 +29,6 @@ class RegularFile {
  public:
   // Throws FileProblem.
   explicit RegularFile(const std::string& path);
-  ~RegularFile();
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
 
@@ -39,10 +40,21 @@ class RegularFile {
   std::size_t Read(std::uint8_t* buffer, std::size_t count);
 
  private:
-  int fd_ = -1;
+  FileDescriptor fd_;
   long long size_ = 0;
 };
 
+// The bytes of a whole regular file, read in one go.
+struct FileBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+};
+
+// Reads the regular file at `path`, refusing one larger than `maxBytes`
+// before any memory is taken. A file that shrinks while being read is
+// returned as far as it is there. Throws FileProblem.
+FileBytes ReadWholeFile(const std::string& path, long long maxBytes);
+
 }  // namespace mitoitin
 
-#endif  // MITOITIN_IMAGING_REGULAR_FILE_H_
+#endif  // MITOITIN_BASE_REGULAR_FILE_H_

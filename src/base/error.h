@@ -1,5 +1,5 @@
-#ifndef MITOITIN_IMAGING_ERROR_H_
-#define MITOITIN_IMAGING_ERROR_H_
+#ifndef MITOITIN_BASE_ERROR_H_
+#define MITOITIN_BASE_ERROR_H_
 
 #include <stdexcept>
 #include <string>
@@ -45,4 +45,4 @@ class ReadError : public Error {
 
 }  // namespace mitoitin
 
-#endif  // MITOITIN_IMAGING_ERROR_H_
+#endif  // MITOITIN_BASE_ERROR_H_

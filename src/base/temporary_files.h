@@ -1,5 +1,5 @@
-#ifndef MITOITIN_OUTPUT_TEMPORARY_FILES_H_
-#define MITOITIN_OUTPUT_TEMPORARY_FILES_H_
+#ifndef MITOITIN_BASE_TEMPORARY_FILES_H_
+#define MITOITIN_BASE_TEMPORARY_FILES_H_
 
 #include <string>
 
@@ -24,4 +24,4 @@ void RemoveTemporaryFilesOnSignals();
 
 }  // namespace mitoitin
 
-#endif  // MITOITIN_OUTPUT_TEMPORARY_FILES_H_
+#endif  // MITOITIN_BASE_TEMPORARY_FILES_H_

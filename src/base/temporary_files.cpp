@@ -1,4 +1,4 @@
-#include "output/temporary_files.h"
+#include "base/temporary_files.h"
 
 #include <limits.h>
 #include <unistd.h>

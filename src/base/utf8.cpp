@@ -1,4 +1,4 @@
-#include "output/text_encoding.h"
+#include "base/utf8.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pipeline/integer_text.h"
+#include "base/integer_text.h"
 
 #include <cctype>
 #include <climits>

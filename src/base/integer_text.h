@@ -1,10 +1,10 @@
-#ifndef MITOITIN_PIPELINE_INTEGER_TEXT_H_
-#define MITOITIN_PIPELINE_INTEGER_TEXT_H_
+#ifndef MITOITIN_BASE_INTEGER_TEXT_H_
+#define MITOITIN_BASE_INTEGER_TEXT_H_
 
 #include <optional>
 #include <string>
 
-#include "imaging/error.h"
+#include "base/error.h"
 
 namespace mitoitin {
 
@@ -29,4 +29,4 @@ int ParseIntLoose(const std::string& text);
 
 }  // namespace mitoitin
 
-#endif  // MITOITIN_PIPELINE_INTEGER_TEXT_H_
+#endif  // MITOITIN_BASE_INTEGER_TEXT_H_

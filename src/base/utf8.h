@@ -1,5 +1,5 @@
-#ifndef MITOITIN_OUTPUT_TEXT_ENCODING_H_
-#define MITOITIN_OUTPUT_TEXT_ENCODING_H_
+#ifndef MITOITIN_BASE_UTF8_H_
+#define MITOITIN_BASE_UTF8_H_
 
 #include <string>
 #include <string_view>
@@ -15,4 +15,4 @@ std::string Windows1252ToUtf8(std::string_view text);
 
 }  // namespace mitoitin
 
-#endif  // MITOITIN_OUTPUT_TEXT_ENCODING_H_
+#endif  // MITOITIN_BASE_UTF8_H_

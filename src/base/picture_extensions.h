@@ -1,5 +1,5 @@
-#ifndef MITOITIN_IMAGING_PICTURE_EXTENSIONS_H_
-#define MITOITIN_IMAGING_PICTURE_EXTENSIONS_H_
+#ifndef MITOITIN_BASE_PICTURE_EXTENSIONS_H_
+#define MITOITIN_BASE_PICTURE_EXTENSIONS_H_
 
 #include <optional>
 #include <string>
@@ -34,4 +34,4 @@ std::string PictureNamePatterns();
 
 }  // namespace mitoitin
 
-#endif  // MITOITIN_IMAGING_PICTURE_EXTENSIONS_H_
+#endif  // MITOITIN_BASE_PICTURE_EXTENSIONS_H_

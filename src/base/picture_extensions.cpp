@@ -1,4 +1,4 @@
-#include "imaging/picture_extensions.h"
+#include "base/picture_extensions.h"
 
 #include <algorithm>
 #include <cctype>

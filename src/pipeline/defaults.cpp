@@ -1,4 +1,4 @@
-#include "pipeline/edit_settings.h"
+#include "pipeline/defaults.h"
 
 namespace mitoitin {
 
