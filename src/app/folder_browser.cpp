@@ -25,54 +25,54 @@ QIcon ListIcon(int type) {
 }  // namespace
 
 void MainWindow::buildFolderBrowser() {
-  folderModel = new QFileSystemModel(this);
-  folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  folderModel_ = new QFileSystemModel(this);
+  folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   // No refresh of its own: it would re-sort the tree and scroll it away from
   // the user's folder, and tearing the watcher down held the closing program.
-  folderModel->setOption(QFileSystemModel::DontWatchForChanges);
-  folderModel->setRootPath("/");
-  folderTree = new QTreeView(client_);
-  folderTree->setObjectName("sw");
-  folderTree->setModel(folderModel);
-  for (int column = 1; column < folderModel->columnCount(); ++column) folderTree->hideColumn(column);
-  folderTree->setHeaderHidden(true);
-  folderTree->setIndentation(19);
-  folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  folderTree->setSortingEnabled(true);
-  folderTree->sortByColumn(0, Qt::AscendingOrder);
-  folderTree->setGeometry(0, 25, 200, 485);
+  folderModel_->setOption(QFileSystemModel::DontWatchForChanges);
+  folderModel_->setRootPath("/");
+  folderTree_ = new QTreeView(client_);
+  folderTree_->setObjectName("sw");
+  folderTree_->setModel(folderModel_);
+  for (int column = 1; column < folderModel_->columnCount(); ++column) folderTree_->hideColumn(column);
+  folderTree_->setHeaderHidden(true);
+  folderTree_->setIndentation(19);
+  folderTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  folderTree_->setSortingEnabled(true);
+  folderTree_->sortByColumn(0, Qt::AscendingOrder);
+  folderTree_->setGeometry(0, 25, 200, 485);
   // The user's home folder is the likeliest start: open the tree down to it.
-  const QModelIndex home = folderModel->index(QDir::homePath());
-  for (QModelIndex up = home.parent(); up.isValid(); up = up.parent()) folderTree->expand(up);
-  folderTree->setCurrentIndex(home);
-  folderTree->scrollTo(home);
+  const QModelIndex home = folderModel_->index(QDir::homePath());
+  for (QModelIndex up = home.parent(); up.isValid(); up = up.parent()) folderTree_->expand(up);
+  folderTree_->setCurrentIndex(home);
+  folderTree_->scrollTo(home);
   // A folder's entries arrive after the tree has scrolled to the user's
   // folder, and are sorted in later: once a folder on its path has loaded,
   // sort now (the model's pending sort) and scroll back to it.
-  connect(folderModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-    const QString mine = folderModel->filePath(folderTree->currentIndex());
+  connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    const QString mine = folderModel_->filePath(folderTree_->currentIndex());
     const QString above = loaded.endsWith('/') ? loaded : loaded + '/';
     if (mine != loaded && !mine.startsWith(above)) return;
-    folderModel->sort(folderTree->header()->sortIndicatorSection(), folderTree->header()->sortIndicatorOrder());
-    folderTree->scrollTo(folderTree->currentIndex());
+    folderModel_->sort(folderTree_->header()->sortIndicatorSection(), folderTree_->header()->sortIndicatorOrder());
+    folderTree_->scrollTo(folderTree_->currentIndex());
   });
 
-  pictureList = new QTreeWidget(client_);
-  pictureList->setObjectName("tw");
-  pictureList->setHeaderHidden(true);
-  pictureList->setRootIsDecorated(false);
-  pictureList->setIndentation(19);
-  pictureList->setColumnCount(1);
-  pictureList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  pictureList->setGeometry(199, 25, 193, 485);
+  pictureList_ = new QTreeWidget(client_);
+  pictureList_->setObjectName("tw");
+  pictureList_->setHeaderHidden(true);
+  pictureList_->setRootIsDecorated(false);
+  pictureList_->setIndentation(19);
+  pictureList_->setColumnCount(1);
+  pictureList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pictureList_->setGeometry(199, 25, 193, 485);
 }
 
 // While a command runs through the list, the list and the loaded picture
 // stay as it left them.
 void MainWindow::onFolderChosen() {
   if (busy_) return;
-  const QModelIndex selected = folderTree->currentIndex();
-  currentFolder_ = selected.isValid() ? folderModel->filePath(selected) : QString();
+  const QModelIndex selected = folderTree_->currentIndex();
+  currentFolder_ = selected.isValid() ? folderModel_->filePath(selected) : QString();
   listFolder();
 }
 
@@ -82,19 +82,19 @@ void MainWindow::openFolder(const QString& folder) {
 }
 
 void MainWindow::listFolder() {
-  folderLabel->setText(currentFolder_);
-  folderLabel->adjustSize();
+  folderLabel_->setText(currentFolder_);
+  folderLabel_->adjustSize();
   setStatus("Valmis..", StatusLook::Plain);
-  pictureLoaded = false;
+  pictureLoaded_ = false;
   loadedName_.clear();
-  saveButton->setEnabled(false);
-  uploadButton->setEnabled(false);
-  pictureList->clear();
+  saveButton_->setEnabled(false);
+  uploadButton_->setEnabled(false);
+  pictureList_->clear();
   if (currentFolder_.isEmpty()) return;
   if (!currentFolder_.endsWith('/')) currentFolder_ += '/';
   for (const std::string& name : ListPictures(currentFolder_.toStdString())) {
     const int type = PictureIcon(name);
-    auto* entry = new QTreeWidgetItem(pictureList, {QString::fromStdString(name)});
+    auto* entry = new QTreeWidgetItem(pictureList_, {QString::fromStdString(name)});
     entry->setIcon(0, ListIcon(type));
     entry->setData(0, Qt::UserRole, type);
   }
@@ -106,11 +106,11 @@ QString MainWindow::shownPictureFolder() const {
 
 void MainWindow::onPictureClicked() {
   if (busy_) return;
-  const QList<QTreeWidgetItem*> selected = pictureList->selectedItems();
+  const QList<QTreeWidgetItem*> selected = pictureList_->selectedItems();
   if (selected.isEmpty()) {
-    pictureLoaded = false;
-    saveButton->setEnabled(false);
-    uploadButton->setEnabled(false);
+    pictureLoaded_ = false;
+    saveButton_->setEnabled(false);
+    uploadButton_->setEnabled(false);
     return;
   }
   loadPicture(selected.front()->text(0));

@@ -5,7 +5,6 @@
 #include "app/full_view_window.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
-#include "app/open_picture.h"
 #include "app/qt_translations.h"
 #include "imaging/memory_tuning.h"
 
@@ -16,7 +15,7 @@ namespace {
 // and quits. Returns true when the program is to end at once.
 bool RunScriptHook(mitoitin::MainWindow& window) {
   const QString open = qEnvironmentVariable("MITOITIN_OPEN");
-  if (!open.isEmpty()) mitoitin::OpenPicture(window, open);
+  if (!open.isEmpty()) window.openPicture(open);
   const QString shot = qEnvironmentVariable("MITOITIN_SCREENSHOT");
   if (shot.isEmpty()) return false;
   QApplication::processEvents();
@@ -39,7 +38,7 @@ int main(int argc, char* argv[]) {
   window.show();
   // The file manager's "Open with" and the menu entry's %f.
   if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
-    mitoitin::OpenPicture(window, arguments.at(1));
+    window.openPicture(arguments.at(1));
   }
   if (RunScriptHook(window)) return 0;
   return app.exec();

@@ -79,13 +79,13 @@ MainWindow::~MainWindow() = default;
 void MainWindow::startUp() {
   resultJpeg_.clear();
   for (QSlider* bar : trackBars_) bar->installEventFilter(this);
-  namePrefix = kDefaultNamePrefix;
+  namePrefix_ = kDefaultNamePrefix;
   // A settings file that cannot be read is reported; start-up goes on with
   // what was applied.
   guarded([this] { loadStoredSettings(); });
-  if (qualitySlider->value() == 0) qualitySlider->setValue(90);
+  if (qualitySlider_->value() == 0) qualitySlider_->setValue(90);
   currentFolder_ = QCoreApplication::applicationDirPath() + "/";
-  pictureLoaded = false;
+  pictureLoaded_ = false;
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -95,10 +95,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   centrePreview();
 }
 
-// The preview stays centred over the 400-pixel band below the header strip.
+// The preview_ stays centred over the 400-pixel band below the header strip.
 void MainWindow::centrePreview() {
-  const int left = RoundHalfEven(static_cast<long double>(kPreviewBand - preview->width()) / 2);
-  preview->move(left + previewHeader->x(), preview->y());
+  const int left = RoundHalfEven(static_cast<long double>(kPreviewBand - preview_->width()) / 2);
+  preview_->move(left + previewHeader_->x(), preview_->y());
 }
 
 void MainWindow::guarded(const std::function<void()>& action) {
@@ -110,8 +110,8 @@ void MainWindow::guarded(const std::function<void()>& action) {
 }
 
 void MainWindow::setStatus(const QString& text, StatusLook look) {
-  QPalette colours = statusLabel->palette();
-  QFont font = statusLabel->font();
+  QPalette colours = statusLabel_->palette();
+  QFont font = statusLabel_->font();
   colours.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
   limitMissedShown_ = look == StatusLook::DoesNotFit;
   switch (look) {
@@ -137,32 +137,32 @@ void MainWindow::setStatus(const QString& text, StatusLook look) {
       font.setBold(true);
       break;
   }
-  statusLabel->setPalette(colours);
-  statusLabel->setFont(font);
-  statusLabel->setText(text);
+  statusLabel_->setPalette(colours);
+  statusLabel_->setFont(font);
+  statusLabel_->setText(text);
 }
 
 QString MainWindow::headerText(int section) const {
-  return previewHeader->model()->headerData(section, Qt::Horizontal).toString();
+  return previewHeader_->model()->headerData(section, Qt::Horizontal).toString();
 }
 
 void MainWindow::setHeaderTexts(const QString& s0, const QString& s1, const QString& s2) {
-  auto* model = static_cast<QStandardItemModel*>(previewHeader->model());
+  auto* model = static_cast<QStandardItemModel*>(previewHeader_->model());
   const QString texts[] = {s0, s1, s2};
   for (int i = 0; i < 3; ++i) {
     model->setHeaderData(i, Qt::Horizontal, texts[i]);
-    if (i < 2) previewHeader->resizeSection(i, previewHeader->fontMetrics().horizontalAdvance(texts[i]) + 8);
+    if (i < 2) previewHeader_->resizeSection(i, previewHeader_->fontMetrics().horizontalAdvance(texts[i]) + 8);
   }
 }
 
-int MainWindow::preset() const { return presetButtons->checkedId(); }
+int MainWindow::preset() const { return presetButtons_->checkedId(); }
 
 void MainWindow::setPreset(int index) {
-  if (QAbstractButton* button = presetButtons->button(index)) button->setChecked(true);
+  if (QAbstractButton* button = presetButtons_->button(index)) button->setChecked(true);
 }
 
 Rgb MainWindow::textColour() const {
-  const int index = textColourList->currentIndex();
+  const int index = textColourList_->currentIndex();
   if (index <= 0 || index >= kColourCount) return customColour_;
   return kColourList[index].rgb;
 }
@@ -172,36 +172,36 @@ Rgb MainWindow::textColour() const {
 EditSettings MainWindow::sizeSettings() const {
   EditSettings s;
   s.preset = preset();
-  if (s.preset == 4) s.customWidth = FieldValue(customWidthField);
-  if (s.preset == 5) s.customHeight = FieldValue(customHeightField);
-  s.noEnlarge = noEnlargeCheck->isChecked();
+  if (s.preset == 4) s.customWidth = FieldValue(customWidthField_);
+  if (s.preset == 5) s.customHeight = FieldValue(customHeightField_);
+  s.noEnlarge = noEnlargeCheck_->isChecked();
   s.turn = handTurn_;
   return s;
 }
 
 EditSettings MainWindow::readSettings() const {
   EditSettings s = sizeSettings();
-  s.quality = qualitySlider->value();
-  if (limitCheck->isChecked()) s.maxKilobytes = limitKilobytes_;
-  s.text = textField->text().toStdString();
+  s.quality = qualitySlider_->value();
+  if (limitCheck_->isChecked()) s.maxKilobytes = limitKilobytes_;
+  s.text = textField_->text().toStdString();
   s.textColour = textColour();
-  s.textPlacement = textPlacementList->currentIndex();
-  s.textTransparency = textTransparencySlider->value();
+  s.textPlacement = textPlacementList_->currentIndex();
+  s.textTransparency = textTransparencySlider_->value();
   if (!s.text.empty()) {
-    s.textSize = FieldValue(textSizeField);
-    s.textX = FieldValue(textXField);
-    s.textY = FieldValue(textYField);
+    s.textSize = FieldValue(textSizeField_);
+    s.textX = FieldValue(textXField_);
+    s.textY = FieldValue(textYField_);
   }
-  s.logoPath = logoPathField->text().toStdString();
-  s.logoPlacement = logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly);
-  s.logoTransparency = logoTransparencySlider->value();
+  s.logoPath = logoPathField_->text().toStdString();
+  s.logoPlacement = logoPlacementList_->findText(logoPlacementList_->currentText(), Qt::MatchExactly);
+  s.logoTransparency = logoTransparencySlider_->value();
   if (LogoFileExists(s.logoPath)) {
-    s.logoX = FieldValue(logoXField);
-    s.logoY = FieldValue(logoYField);
+    s.logoX = FieldValue(logoXField_);
+    s.logoY = FieldValue(logoYField_);
   }
-  s.brightness = FieldValue(brightnessField);
-  s.contrast = FieldValue(contrastField);
-  s.lightness = FieldValue(lightnessField);
+  s.brightness = FieldValue(brightnessField_);
+  s.contrast = FieldValue(contrastField_);
+  s.lightness = FieldValue(lightnessField_);
   return s;
 }
 

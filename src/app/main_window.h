@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -123,78 +124,14 @@ class MainWindow : public QMainWindow {
 
   // The listed folder, ending in "/" once listed.
   const QString& currentFolder() const { return currentFolder_; }
-  QString namePrefix;
-  bool pictureLoaded = false;
-  double aspectRatio = 0;
-  int logoSourceWidth = 0;
-  int logoSourceHeight = 0;
-  int previousPage = 0;
-
-  // Menus that the commands of other parts fill.
-  QMenu* fileMenu = nullptr;
-  QMenu* actionsMenu = nullptr;
-  QMenu* settingsMenu = nullptr;
-  QMenu* infoMenu = nullptr;
-
-  // Left half and preview.
-  QLabel* folderLabel = nullptr;
-  QTreeView* folderTree = nullptr;
-  QFileSystemModel* folderModel = nullptr;
-  QTreeWidget* pictureList = nullptr;
-  QHeaderView* previewHeader = nullptr;
-  QLabel* preview = nullptr;
-  QTabWidget* pages = nullptr;
-  QLabel* statusLabel = nullptr;
-
-  // "Päävalikko"
-  QPushButton* saveButton = nullptr;
-  QCheckBox* targetFolderCheck = nullptr;
-  QLabel* targetFolderCaption = nullptr;
-  QPushButton* browseButton = nullptr;
-  QLineEdit* targetFolderField = nullptr;
-  QPushButton* uploadButton = nullptr;
-  QLabel* uploadLabel = nullptr;
-  QGroupBox* presetGroup = nullptr;
-  QButtonGroup* presetButtons = nullptr;
-  QLineEdit* customWidthField = nullptr;
-  QLineEdit* customHeightField = nullptr;
-  QCheckBox* noEnlargeCheck = nullptr;  // "Älä suurenna"
-
-  // "Pakkaus"
-  QSlider* qualitySlider = nullptr;
-  QLineEdit* qualityField = nullptr;
-  QCheckBox* fullSizeCheck = nullptr;
-  QLineEdit* sizeField = nullptr;
-  QCheckBox* limitCheck = nullptr;  // "Enintään": each render picks the quality
-  QLineEdit* limitField = nullptr;  // the limit in kt
-
-  // "Värit"
-  QSlider* brightnessSlider = nullptr;
-  QSlider* contrastSlider = nullptr;
-  QSlider* lightnessSlider = nullptr;
-  QLineEdit* brightnessField = nullptr;
-  QLineEdit* contrastField = nullptr;
-  QLineEdit* lightnessField = nullptr;
-
-  // "Tekstin lisäys"
-  QLabel* textMeasure = nullptr;
-  QLineEdit* textField = nullptr;
-  QLineEdit* textSizeField = nullptr;
-  QComboBox* textColourList = nullptr;
-  QLineEdit* textXField = nullptr;
-  QLineEdit* textYField = nullptr;
-  QComboBox* textPlacementList = nullptr;
-  QSlider* textTransparencySlider = nullptr;
-
-  // "Kuvan lisäys (logo)"
-  QPushButton* logoBrowseButton = nullptr;
-  QLineEdit* logoPathField = nullptr;
-  QPushButton* logoClearButton = nullptr;
-  QLineEdit* logoWidthField = nullptr;
-  QLineEdit* logoXField = nullptr;
-  QLineEdit* logoYField = nullptr;
-  QComboBox* logoPlacementList = nullptr;
-  QSlider* logoTransparencySlider = nullptr;
+  // What "Kuvan nimi" adds in front of a saved file's name.
+  const QString& namePrefix() const { return namePrefix_; }
+  // A picture is shown and the overlay pages may open.
+  bool pictureLoaded() const { return pictureLoaded_; }
+  // The last chosen logo's size as read, before it is scaled.
+  QSize logoSourceSize() const { return {logoSourceWidth_, logoSourceHeight_}; }
+  // Lists the picture's folder and loads it as the user's clicks would.
+  void openPicture(const QString& path);
 
   // Size preset, set as a user click would (fires onPresetChosen when it changes).
   void setPreset(int index);
@@ -337,7 +274,80 @@ class MainWindow : public QMainWindow {
   int limitKilobytes_ = 0;  // the last limit the field accepted
   bool limitMissedShown_ = false;  // the status bar shows that the picture does not fit
   QWidget* client_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QHeaderView* previewHeader_ = nullptr;
+  QLabel* textMeasure_ = nullptr;  // measures the watermark text, never shown
+  double aspectRatio_ = 0;
+  int previousPage_ = 0;
   std::vector<QSlider*> trackBars_;
+
+  QString namePrefix_;
+  bool pictureLoaded_ = false;
+  int logoSourceWidth_ = 0;
+  int logoSourceHeight_ = 0;
+
+  // Menus that the commands of other parts fill.
+  QMenu* actionsMenu_ = nullptr;
+  QMenu* settingsMenu_ = nullptr;
+  QMenu* infoMenu_ = nullptr;
+
+  // Left half and preview.
+  QLabel* folderLabel_ = nullptr;
+  QTreeView* folderTree_ = nullptr;
+  QFileSystemModel* folderModel_ = nullptr;
+  QTreeWidget* pictureList_ = nullptr;
+  QLabel* preview_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+
+  // "Päävalikko"
+  QPushButton* saveButton_ = nullptr;
+  QCheckBox* targetFolderCheck_ = nullptr;
+  QLabel* targetFolderCaption_ = nullptr;
+  QPushButton* browseButton_ = nullptr;
+  QLineEdit* targetFolderField_ = nullptr;
+  QPushButton* uploadButton_ = nullptr;
+  QLabel* uploadLabel_ = nullptr;
+  QGroupBox* presetGroup_ = nullptr;
+  QButtonGroup* presetButtons_ = nullptr;
+  QLineEdit* customWidthField_ = nullptr;
+  QLineEdit* customHeightField_ = nullptr;
+  QCheckBox* noEnlargeCheck_ = nullptr;  // "Älä suurenna"
+
+  // "Pakkaus"
+  QSlider* qualitySlider_ = nullptr;
+  QLineEdit* qualityField_ = nullptr;
+  QCheckBox* fullSizeCheck_ = nullptr;
+  QLineEdit* sizeField_ = nullptr;
+  QCheckBox* limitCheck_ = nullptr;  // "Enintään": each render picks the quality
+  QLineEdit* limitField_ = nullptr;  // the limit in kt
+
+  // "Värit"
+  QSlider* brightnessSlider_ = nullptr;
+  QSlider* contrastSlider_ = nullptr;
+  QSlider* lightnessSlider_ = nullptr;
+  QLineEdit* brightnessField_ = nullptr;
+  QLineEdit* contrastField_ = nullptr;
+  QLineEdit* lightnessField_ = nullptr;
+
+  // "Tekstin lisäys"
+  QLineEdit* textField_ = nullptr;
+  QLineEdit* textSizeField_ = nullptr;
+  QComboBox* textColourList_ = nullptr;
+  QLineEdit* textXField_ = nullptr;
+  QLineEdit* textYField_ = nullptr;
+  QComboBox* textPlacementList_ = nullptr;
+  QSlider* textTransparencySlider_ = nullptr;
+
+  // "Kuvan lisäys (logo)"
+  QPushButton* logoBrowseButton_ = nullptr;
+  QLineEdit* logoPathField_ = nullptr;
+  QPushButton* logoClearButton_ = nullptr;
+  QLineEdit* logoWidthField_ = nullptr;
+  QLineEdit* logoXField_ = nullptr;
+  QLineEdit* logoYField_ = nullptr;
+  QComboBox* logoPlacementList_ = nullptr;
+  QSlider* logoTransparencySlider_ = nullptr;
 };
 
 }  // namespace mitoitin

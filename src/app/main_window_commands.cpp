@@ -55,18 +55,18 @@ void MainWindow::buildCommandMenus() {
     connect(action, &QAction::triggered, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
   };
-  add(actionsMenu, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
+  add(actionsMenu_, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
       &MainWindow::convertFolder);
   addTurnCommands();
-  add(settingsMenu, "tallennaaset", "Tallenna asetukset", &MainWindow::saveSettings);
-  settingsMenu->addSeparator();
-  add(settingsMenu, "palautaase", "Palauta oletusasetukset", &MainWindow::resetSettings);
-  add(settingsMenu, "pikakuvake", "Luo pikakuvake työpöydälle", &MainWindow::makeDesktopShortcut);
-  add(settingsMenu, "tkuvannimi", "Tallennettavan kuvan nimi", &MainWindow::askNamePrefix);
-  add(settingsMenu, "kuvapalvelin", "Kuvapalvelimen osoite...", &MainWindow::askHostAddress);
-  add(settingsMenu, "kuvapalvelinvalinta", "Kuvapalvelin...", &MainWindow::kuvapalvelinvalintaClick);
-  add(infoMenu, "ohje", "Käyttöohje", &MainWindow::showHelp);
-  add(infoMenu, "About1", "About", &MainWindow::showAbout);
+  add(settingsMenu_, "tallennaaset", "Tallenna asetukset", &MainWindow::saveSettings);
+  settingsMenu_->addSeparator();
+  add(settingsMenu_, "palautaase", "Palauta oletusasetukset", &MainWindow::resetSettings);
+  add(settingsMenu_, "pikakuvake", "Luo pikakuvake työpöydälle", &MainWindow::makeDesktopShortcut);
+  add(settingsMenu_, "tkuvannimi", "Tallennettavan kuvan nimi", &MainWindow::askNamePrefix);
+  add(settingsMenu_, "kuvapalvelin", "Kuvapalvelimen osoite...", &MainWindow::askHostAddress);
+  add(settingsMenu_, "kuvapalvelinvalinta", "Kuvapalvelin...", &MainWindow::kuvapalvelinvalintaClick);
+  add(infoMenu_, "ohje", "Käyttöohje", &MainWindow::showHelp);
+  add(infoMenu_, "About1", "About", &MainWindow::showAbout);
 }
 
 // The helper windows close with the main window, so that closing it ends the
@@ -86,8 +86,8 @@ bool MainWindow::confirmOverwrite(const std::string& existing) {
 
 bool MainWindow::saveResultAs(const QString& listName) {
   const std::string path =
-      OutputPath(currentFolder_.toStdString(), listName.toStdString(), namePrefix.toStdString(),
-                 targetFolderCheck->isChecked(), targetFolderField->text().toStdString());
+      OutputPath(currentFolder_.toStdString(), listName.toStdString(), namePrefix_.toStdString(),
+                 targetFolderCheck_->isChecked(), targetFolderField_->text().toStdString());
   const auto mayOverwrite = [this](const std::string& existing) {
     return confirmOverwrite(existing);
   };
@@ -118,9 +118,9 @@ void MainWindow::chooseTargetFolder() {
   QString folder = *chosen;
   folder.replace('\\', '/');
   if (!folder.endsWith('/')) folder += '/';
-  targetFolderField->setText(folder);
-  targetFolderCheck->setEnabled(true);
-  targetFolderCheck->setChecked(true);
+  targetFolderField_->setText(folder);
+  targetFolderCheck_->setEnabled(true);
+  targetFolderCheck_->setChecked(true);
 }
 
 void MainWindow::explainTargetFolder() { dialogs_.inform(this, "Käytä \"selaa..\" nappia muuttaaksesi polkua."); }
@@ -128,11 +128,11 @@ void MainWindow::explainTargetFolder() { dialogs_.inform(this, "Käytä \"selaa.
 void MainWindow::askNamePrefix() {
   if (busy_) return;
   for (;;) {
-    namePrefix =
-        dialogs_.askText(this, QString(), "Kuva tallennetaan lisäämällä nimeen:", namePrefix)
-            .value_or(namePrefix);
-    if (IsValidPrefix(namePrefix.toStdString())) return;
-    namePrefix = kDefaultNamePrefix;
+    namePrefix_ =
+        dialogs_.askText(this, QString(), "Kuva tallennetaan lisäämällä nimeen:", namePrefix_)
+            .value_or(namePrefix_);
+    if (IsValidPrefix(namePrefix_.toStdString())) return;
+    namePrefix_ = kDefaultNamePrefix;
     dialogs_.inform(this,
                     "Tiedostonnimi ei voi sisältää kaikkia merkkejä. Käytä vain kirjaimia "
                     "ja numeroita!");
@@ -146,24 +146,24 @@ void MainWindow::askNamePrefix() {
 // two complete saves.
 void MainWindow::convertFolder() {
   if (busy_) return;
-  if (pictureList->topLevelItemCount() == 0) {
+  if (pictureList_->topLevelItemCount() == 0) {
     dialogs_.inform(this, "Valitussa hakemistossa ei ole kuvia!");
     return;
   }
-  if (!targetFolderCheck->isChecked()) {
+  if (!targetFolderCheck_->isChecked()) {
     dialogs_.inform(this, "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)");
     return;
   }
   ConversionRequest request;
   const QString folder = currentFolder_.endsWith('/') ? currentFolder_ : currentFolder_ + '/';
-  for (int i = 0; i < pictureList->topLevelItemCount(); ++i) {
-    request.pictures.push_back((folder + pictureList->topLevelItem(i)->text(0)).toStdString());
+  for (int i = 0; i < pictureList_->topLevelItemCount(); ++i) {
+    request.pictures.push_back((folder + pictureList_->topLevelItem(i)->text(0)).toStdString());
   }
   // The folder's pictures are converted as they are stored, the shown one too.
   handTurn_ = kNoTurn;
   request.settings = readSettings();
   request.naming =
-      NamingSettings{namePrefix.toStdString(), targetFolderCheck->isChecked(), targetFolderField->text().toStdString()};
+      NamingSettings{namePrefix_.toStdString(), targetFolderCheck_->isChecked(), targetFolderField_->text().toStdString()};
   request.logoScaled = logoScaled_ ? &*logoScaled_ : nullptr;
   request.onError = ErrorPolicy::kStopAtFirst;
 
@@ -177,7 +177,7 @@ void MainWindow::convertFolder() {
   callbacks.progress = [&](std::size_t step, std::size_t count, const std::string& source) {
     setStatus(QString("Muunnetaan %1/%2: %3").arg(step + 1).arg(count).arg(name(source)),
               StatusLook::Plain);
-    statusLabel->repaint();
+    statusLabel_->repaint();
   };
   callbacks.rendered = [&](const PictureReport& report) {
     if (!working_) working_.emplace();
@@ -230,31 +230,31 @@ void MainWindow::saveSettings() {
 
 void MainWindow::resetSettings() {
   if (busy_) return;
-  targetFolderField->clear();
-  targetFolderCheck->setEnabled(false);
-  customWidthField->setText(QString::number(kDefaultCustomSide));
-  customHeightField->setText(QString::number(kDefaultCustomSide));
+  targetFolderField_->clear();
+  targetFolderCheck_->setEnabled(false);
+  customWidthField_->setText(QString::number(kDefaultCustomSide));
+  customHeightField_->setText(QString::number(kDefaultCustomSide));
   setPreset(kDefaultPreset);
-  qualitySlider->setValue(kDefaultQuality);
-  fullSizeCheck->setChecked(false);
-  noEnlargeCheck->setChecked(kDefaultNoEnlarge);
-  namePrefix = kDefaultNamePrefix;
-  textField->clear();
-  textSizeField->setText(QString::number(kDefaultTextSize));
-  textColourList->setCurrentIndex(kDefaultTextColourIndex);
-  textPlacementList->setCurrentIndex(kResetTextPlacement);
-  textTransparencySlider->setValue(kDefaultTextTransparency);
-  logoPathField->clear();
-  logoWidthField->setText(QString::number(kDefaultLogoWidth));
-  logoTransparencySlider->setValue(kDefaultLogoTransparency);
-  logoPlacementList->setCurrentIndex(kDefaultPlacement);
-  brightnessSlider->setValue(0);
-  contrastSlider->setValue(0);
-  lightnessSlider->setValue(0);
+  qualitySlider_->setValue(kDefaultQuality);
+  fullSizeCheck_->setChecked(false);
+  noEnlargeCheck_->setChecked(kDefaultNoEnlarge);
+  namePrefix_ = kDefaultNamePrefix;
+  textField_->clear();
+  textSizeField_->setText(QString::number(kDefaultTextSize));
+  textColourList_->setCurrentIndex(kDefaultTextColourIndex);
+  textPlacementList_->setCurrentIndex(kResetTextPlacement);
+  textTransparencySlider_->setValue(kDefaultTextTransparency);
+  logoPathField_->clear();
+  logoWidthField_->setText(QString::number(kDefaultLogoWidth));
+  logoTransparencySlider_->setValue(kDefaultLogoTransparency);
+  logoPlacementList_->setCurrentIndex(kDefaultPlacement);
+  brightnessSlider_->setValue(0);
+  contrastSlider_->setValue(0);
+  lightnessSlider_->setValue(0);
   resetSizeLimit();
   // Sliders already at 0 fire nothing, but their fields may hold typed values.
   showColourValues();
-  folderTree->setFocus();
+  folderTree_->setFocus();
   dialogs_.inform(this, "Asetukset palautettu!");
 }
 

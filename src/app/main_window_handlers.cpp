@@ -48,47 +48,47 @@ bool LeavesField(const QEvent* event) {
 }  // namespace
 
 void MainWindow::connectHandlers() {
-  connect(presetButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+  connect(presetButtons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) guarded([this] { onPresetChosen(); });
   });
-  connect(qualitySlider, &QSlider::valueChanged, this, [this] { showQuality(); });
-  for (QSlider* bar : {brightnessSlider, contrastSlider, lightnessSlider}) {
+  connect(qualitySlider_, &QSlider::valueChanged, this, [this] { showQuality(); });
+  for (QSlider* bar : {brightnessSlider_, contrastSlider_, lightnessSlider_}) {
     connect(bar, &QSlider::valueChanged, this, [this] { showColourValues(); });
   }
-  connect(fullSizeCheck, &QCheckBox::toggled, this, [this] { onFullSizeToggled(); });
-  connect(noEnlargeCheck, &QCheckBox::toggled, this, [this] { guarded([this] { onPresetChosen(); }); });
-  connect(pages, &QTabWidget::currentChanged, this, [this](int page) {
+  connect(fullSizeCheck_, &QCheckBox::toggled, this, [this] { onFullSizeToggled(); });
+  connect(noEnlargeCheck_, &QCheckBox::toggled, this, [this] { guarded([this] { onPresetChosen(); }); });
+  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
     onPageLeaving();
     onPageChosen(page);
-    currentPage_ = pages->currentIndex();
+    currentPage_ = pages_->currentIndex();
   });
-  connect(textPlacementList, &QComboBox::activated, this, [this] { guarded([this] { onTextPlacementChosen(); }); });
-  connect(textColourList, &QComboBox::activated, this,
+  connect(textPlacementList_, &QComboBox::activated, this, [this] { guarded([this] { onTextPlacementChosen(); }); });
+  connect(textColourList_, &QComboBox::activated, this,
           [this](int index) { guarded([this, index] { onTextColourChosen(index); }); });
-  connect(logoPlacementList, &QComboBox::activated, this, [this] { guarded([this] { onLogoPlacementChosen(); }); });
-  connect(logoPlacementList->lineEdit(), &QLineEdit::textEdited, this,
+  connect(logoPlacementList_, &QComboBox::activated, this, [this] { guarded([this] { onLogoPlacementChosen(); }); });
+  connect(logoPlacementList_->lineEdit(), &QLineEdit::textEdited, this,
           [this] { guarded([this] { onLogoPlacementChosen(); }); });
-  connect(logoBrowseButton, &QPushButton::clicked, this, [this] { guarded([this] { chooseLogo(); }); });
-  connect(logoClearButton, &QPushButton::clicked, this, [this] { guarded([this] { clearLogo(); }); });
-  connect(saveButton, &QPushButton::clicked, this, [this] { guarded([this] { saveShownPicture(); }); });
-  connect(browseButton, &QPushButton::clicked, this, [this] { guarded([this] { chooseTargetFolder(); }); });
-  connect(uploadButton, &QPushButton::clicked, this, [this] { guarded([this] { uploadResult(); }); });
-  targetFolderField->installEventFilter(this);
-  connect(folderTree, &QTreeView::doubleClicked, this, [this] { guarded([this] { onFolderChosen(); }); });
-  pictureList->viewport()->installEventFilter(this);
-  for (QLineEdit* field : {customWidthField, customHeightField, brightnessField, contrastField, lightnessField, textField, textSizeField, textXField, textYField, logoWidthField,
-                           logoXField, logoYField}) {
+  connect(logoBrowseButton_, &QPushButton::clicked, this, [this] { guarded([this] { chooseLogo(); }); });
+  connect(logoClearButton_, &QPushButton::clicked, this, [this] { guarded([this] { clearLogo(); }); });
+  connect(saveButton_, &QPushButton::clicked, this, [this] { guarded([this] { saveShownPicture(); }); });
+  connect(browseButton_, &QPushButton::clicked, this, [this] { guarded([this] { chooseTargetFolder(); }); });
+  connect(uploadButton_, &QPushButton::clicked, this, [this] { guarded([this] { uploadResult(); }); });
+  targetFolderField_->installEventFilter(this);
+  connect(folderTree_, &QTreeView::doubleClicked, this, [this] { guarded([this] { onFolderChosen(); }); });
+  pictureList_->viewport()->installEventFilter(this);
+  for (QLineEdit* field : {customWidthField_, customHeightField_, brightnessField_, contrastField_, lightnessField_, textField_, textSizeField_, textXField_, textYField_, logoWidthField_,
+                           logoXField_, logoYField_}) {
     field->installEventFilter(this);
   }
   connectSizeLimit();
   if (fullView_ != nullptr) {
-    connect(fullView_, &FullViewWindow::closed, this, [this] { fullSizeCheck->setChecked(false); });
+    connect(fullView_, &FullViewWindow::closed, this, [this] { fullSizeCheck_->setChecked(false); });
   }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == pictureList->viewport() &&
+  if (watched == pictureList_->viewport() &&
       (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
       static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
     // Only the left button picks a picture; another would select one
@@ -97,12 +97,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type == QEvent::MouseButtonRelease) {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-    if (watched == pictureList->viewport()) {
+    if (watched == pictureList_->viewport()) {
       if (button == Qt::LeftButton) guarded([this] { onPictureClicked(); });
     } else if (std::find(trackBars_.begin(), trackBars_.end(), watched) != trackBars_.end()) {
       onSliderReleased(button);
     }
-  } else if (watched == targetFolderField && type == QEvent::KeyPress) {
+  } else if (watched == targetFolderField_ && type == QEvent::KeyPress) {
     if (TypesCharacter(event)) explainTargetFolder();
   } else if ((type == QEvent::FocusOut && LeavesField(event)) ||
              (type == QEvent::KeyPress && IsEnter(event))) {
@@ -115,23 +115,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // key itself goes on to the field.
 bool MainWindow::runFieldHandler(QObject* field) {
   std::function<void()> handler;
-  if (field == customWidthField || field == customHeightField) {
+  if (field == customWidthField_ || field == customHeightField_) {
     handler = [this] { onCustomSizeEdited(); };
-  } else if (field == brightnessField) {
+  } else if (field == brightnessField_) {
     handler = [this] { onBrightnessEdited(); };
-  } else if (field == contrastField) {
+  } else if (field == contrastField_) {
     handler = [this] { onContrastEdited(); };
-  } else if (field == lightnessField) {
+  } else if (field == lightnessField_) {
     handler = [this] { onLightnessEdited(); };
-  } else if (field == textField || field == textSizeField || field == textXField || field == textYField) {
+  } else if (field == textField_ || field == textSizeField_ || field == textXField_ || field == textYField_) {
     handler = [this] { onTextFieldEdited(); };
-  } else if (field == logoWidthField) {
+  } else if (field == logoWidthField_) {
     handler = [this] { onLogoWidthEdited(); };
-  } else if (field == logoXField) {
+  } else if (field == logoXField_) {
     handler = [this] { onLogoXEdited(); };
-  } else if (field == logoYField) {
+  } else if (field == logoYField_) {
     handler = [this] { onLogoYEdited(); };
-  } else if (field == limitField) {
+  } else if (field == limitField_) {
     handler = [this] { limitFieldDone(); };
   } else {
     return false;
@@ -141,23 +141,23 @@ bool MainWindow::runFieldHandler(QObject* field) {
 }
 
 void MainWindow::onPresetChosen() {
-  saveButton->setEnabled(false);
-  uploadButton->setEnabled(false);
+  saveButton_->setEnabled(false);
+  uploadButton_->setEnabled(false);
   onPictureClicked();
 }
 
 void MainWindow::onCustomSizeEdited() {
-  ClampSizeField(customWidthField);
-  ClampSizeField(customHeightField);
+  ClampSizeField(customWidthField_);
+  ClampSizeField(customHeightField_);
   if (preset() > 3) onPictureClicked();
 }
 
-void MainWindow::showQuality() { qualityField->setText(QString::number(qualitySlider->value())); }
+void MainWindow::showQuality() { qualityField_->setText(QString::number(qualitySlider_->value())); }
 
 void MainWindow::showColourValues() {
-  lightnessField->setText(QString::number(lightnessSlider->value()));
-  brightnessField->setText(QString::number(brightnessSlider->value()));
-  contrastField->setText(QString::number(contrastSlider->value()));
+  lightnessField_->setText(QString::number(lightnessSlider_->value()));
+  brightnessField_->setText(QString::number(brightnessSlider_->value()));
+  contrastField_->setText(QString::number(contrastSlider_->value()));
 }
 
 void MainWindow::colourField(QLineEdit* field, QSlider* bar) {
@@ -165,9 +165,9 @@ void MainWindow::colourField(QLineEdit* field, QSlider* bar) {
   field->setText(QString::number(bar->value()));
 }
 
-void MainWindow::onBrightnessEdited() { colourField(brightnessField, brightnessSlider); }
-void MainWindow::onContrastEdited() { colourField(contrastField, contrastSlider); }
-void MainWindow::onLightnessEdited() { colourField(lightnessField, lightnessSlider); }
+void MainWindow::onBrightnessEdited() { colourField(brightnessField_, brightnessSlider_); }
+void MainWindow::onContrastEdited() { colourField(contrastField_, contrastSlider_); }
+void MainWindow::onLightnessEdited() { colourField(lightnessField_, lightnessSlider_); }
 
 // Only a left-button release renders; keyboard moves take effect at the next
 // render.
@@ -176,13 +176,13 @@ void MainWindow::onSliderReleased(Qt::MouseButton button) {
   guarded([this] { renderShownPicture(); });
 }
 
-void MainWindow::onPageLeaving() { previousPage = currentPage_; }
+void MainWindow::onPageLeaving() { previousPage_ = currentPage_; }
 
 void MainWindow::onPageChosen(int page) {
-  if (page >= 2 && !pictureLoaded) {
+  if (page >= 2 && !pictureLoaded_) {
     setStatus("Valitse kuvatiedosto ensin..", StatusLook::Refused);
-    const QSignalBlocker quiet(pages);
-    pages->setCurrentIndex(previousPage);
+    const QSignalBlocker quiet(pages_);
+    pages_->setCurrentIndex(previousPage_);
     return;
   }
   setStatus("Valmis..", StatusLook::Plain);

@@ -24,33 +24,33 @@ void Show(QLineEdit* field, const std::string& text) {
 // Both overlays placed by their presets against the loaded picture.
 void MainWindow::placeOverlays() {
   EditSettings s;
-  s.text = Std(textField);
-  s.textPlacement = textPlacementList->currentIndex();
-  s.logoPath = Std(logoPathField);
-  s.logoPlacement = logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly);
+  s.text = Std(textField_);
+  s.textPlacement = textPlacementList_->currentIndex();
+  s.logoPath = Std(logoPathField_);
+  s.logoPlacement = logoPlacementList_->findText(logoPlacementList_->currentText(), Qt::MatchExactly);
   const OverlayFields placed =
-      PlaceOverlays({{Std(textSizeField), Std(textXField), Std(textYField)}, {Std(logoXField), Std(logoYField)}}, s,
+      PlaceOverlays({{Std(textSizeField_), Std(textXField_), Std(textYField_)}, {Std(logoXField_), Std(logoYField_)}}, s,
                     {working_->width(), working_->height()},
                     logoScaled_ ? &*logoScaled_ : nullptr, OverlayChoices{});
-  Show(logoXField, placed.logo.x);
-  Show(logoYField, placed.logo.y);
+  Show(logoXField_, placed.logo.x);
+  Show(logoYField_, placed.logo.y);
   showTextFields(placed.text);
 }
 
 // The measuring label carries the text and size of the last placement.
 void MainWindow::showTextFields(const TextFields& fields) {
-  Show(textSizeField, fields.size);
-  Show(textXField, fields.x);
-  Show(textYField, fields.y);
-  QFont font = textMeasure->font();
+  Show(textSizeField_, fields.size);
+  Show(textXField_, fields.x);
+  Show(textYField_, fields.y);
+  QFont font = textMeasure_->font();
   font.setPointSize(StrToInt(fields.size));
-  textMeasure->setFont(font);
-  textMeasure->setText(textField->text());
+  textMeasure_->setFont(font);
+  textMeasure_->setText(textField_->text());
 }
 
 void MainWindow::onTextFieldEdited() {
-  if (!pictureLoaded) return;
-  showTextFields(FitTextFields({Std(textSizeField), Std(textXField), Std(textYField)}, Std(textField),
+  if (!pictureLoaded_) return;
+  showTextFields(FitTextFields({Std(textSizeField_), Std(textXField_), Std(textYField_)}, Std(textField_),
                        {working_->width(), working_->height()}));
   renderShownPicture();
 }
@@ -58,12 +58,12 @@ void MainWindow::onTextFieldEdited() {
 // Without a shown picture there is no size to place against; the next load
 // places the text again anyway.
 void MainWindow::onTextPlacementChosen() {
-  if (!pictureLoaded) return;
-  const TextFields fields = mitoitin::PlaceTextByPreset({Std(textSizeField), Std(textXField), Std(textYField)},
-                                                   Std(textField), textPlacementList->currentIndex(),
+  if (!pictureLoaded_) return;
+  const TextFields fields = mitoitin::PlaceTextByPreset({Std(textSizeField_), Std(textXField_), Std(textYField_)},
+                                                   Std(textField_), textPlacementList_->currentIndex(),
                                                    {working_->width(), working_->height()});
-  Show(textXField, fields.x);
-  Show(textYField, fields.y);
+  Show(textXField_, fields.x);
+  Show(textYField_, fields.y);
   onTextFieldEdited();
 }
 
@@ -80,7 +80,7 @@ void MainWindow::onTextColourChosen(int index) {
 }
 
 void MainWindow::chooseLogo() {
-  const QString initial = logoPathField->text().isEmpty() ? shownPictureFolder() : logoPathField->text();
+  const QString initial = logoPathField_->text().isEmpty() ? shownPictureFolder() : logoPathField_->text();
   if (const std::optional<QString> path = dialogs_.choosePicture(this, initial)) {
     openLogo(*path);
   }
@@ -90,39 +90,39 @@ void MainWindow::chooseLogo() {
 // cannot be used leaves the previous one in place.
 void MainWindow::openLogo(const QString& path) {
   Bitmap original = ReadPictureWithAlpha(path.toStdString());
-  Bitmap scaled = ScaleLogo(original, StrToInt(Std(logoWidthField)));
-  logoPathField->setText(path);
-  logoSourceWidth = original.width();
-  logoSourceHeight = original.height();
+  Bitmap scaled = ScaleLogo(original, StrToInt(Std(logoWidthField_)));
+  logoPathField_->setText(path);
+  logoSourceWidth_ = original.width();
+  logoSourceHeight_ = original.height();
   logoOriginal_ = std::move(original);
   logoScaled_ = std::move(scaled);
   renderShownPicture();
 }
 
 void MainWindow::rescaleLogo() {
-  if (logoOriginal_) logoScaled_ = ScaleLogo(*logoOriginal_, StrToInt(Std(logoWidthField)));
+  if (logoOriginal_) logoScaled_ = ScaleLogo(*logoOriginal_, StrToInt(Std(logoWidthField_)));
 }
 
 // The width is limited by the picture, so without one there is nothing to do.
 void MainWindow::onLogoWidthEdited() {
   if (!working_ || working_->empty()) return;
-  Show(logoWidthField, ClampLogoWidth(Std(logoWidthField), {working_->width(), working_->height()}));
+  Show(logoWidthField_, ClampLogoWidth(Std(logoWidthField_), {working_->width(), working_->height()}));
   rescaleLogo();
   onLogoPlacementChosen();
 }
 
 void MainWindow::onLogoXEdited() {
-  Show(logoXField, ClampCoordinate(Std(logoXField), working_ ? working_->width() : 0));
+  Show(logoXField_, ClampCoordinate(Std(logoXField_), working_ ? working_->width() : 0));
   renderShownPicture();
 }
 
 void MainWindow::onLogoYEdited() {
-  Show(logoYField, ClampCoordinate(Std(logoYField), working_ ? working_->height() : 0));
+  Show(logoYField_, ClampCoordinate(Std(logoYField_), working_ ? working_->height() : 0));
   renderShownPicture();
 }
 
 void MainWindow::clearLogo() {
-  logoPathField->clear();
+  logoPathField_->clear();
   renderShownPicture();
 }
 
@@ -131,10 +131,10 @@ void MainWindow::clearLogo() {
 void MainWindow::onLogoPlacementChosen() {
   if (working_ && !working_->empty() && logoScaled_) {
     const LogoPosition position = mitoitin::PlaceLogoByPreset(
-        {Std(logoXField), Std(logoYField)}, logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly),
+        {Std(logoXField_), Std(logoYField_)}, logoPlacementList_->findText(logoPlacementList_->currentText(), Qt::MatchExactly),
         {working_->width(), working_->height()}, {logoScaled_->width(), logoScaled_->height()});
-    Show(logoXField, position.x);
-    Show(logoYField, position.y);
+    Show(logoXField_, position.x);
+    Show(logoYField_, position.y);
   }
   renderShownPicture();
 }

@@ -82,9 +82,9 @@ void MainWindow::addTurnCommands() {
       {"peilaavaaka", "Peilaa vaakasuunnassa", QKeySequence(), &MainWindow::mirrorHorizontally},
       {"peilaapysty", "Peilaa pystysuunnassa", QKeySequence(), &MainWindow::mirrorVertically},
   };
-  actionsMenu->addSeparator();
+  actionsMenu_->addSeparator();
   for (const auto& c : kCommands) {
-    QAction* action = actionsMenu->addAction(QString::fromUtf8(c.caption));
+    QAction* action = actionsMenu_->addAction(QString::fromUtf8(c.caption));
     action->setObjectName(c.name);
     action->setShortcut(c.keys);
     const auto handler = c.handler;
@@ -102,48 +102,48 @@ void MainWindow::mirrorVertically() { turnBy(kMirrorVertical); }
 // folder conversion shows its pictures without keeping them; the shown one is
 // read once then.
 void MainWindow::turnBy(Turn turn) {
-  if (busy_ || !pictureLoaded) return;
+  if (busy_ || !pictureLoaded_) return;
   if (!stored_ && !loadPicture(loadedName_)) return;
   handTurn_ = Then(handTurn_, turn);
-  saveButton->setEnabled(false);
-  uploadButton->setEnabled(false);
+  saveButton_->setEnabled(false);
+  uploadButton_->setEnabled(false);
   showStored(loadedName_);
 }
 
 // A load that fails leaves the window so.
 void MainWindow::showLoading() {
-  preview->hide();
-  previewHeader->hide();
+  preview_->hide();
+  previewHeader_->hide();
   setStatus("Odota..", StatusLook::Plain);
-  statusLabel->repaint();
-  preview->clear();
+  statusLabel_->repaint();
+  preview_->clear();
 }
 
 void MainWindow::showLoaded(LoadedPicture loaded, const QString& listName) {
   *working_ = std::move(loaded.working);
-  aspectRatio = loaded.aspectRatio;
+  aspectRatio_ = loaded.aspectRatio;
   loadedName_ = listName;
-  previewBitmap_ = MakePreview(*working_, aspectRatio);
-  preview->resize(previewBitmap_.width(), previewBitmap_.height());
-  preview->setPixmap(QPixmap::fromImage(ToQImage(previewBitmap_)));
+  previewBitmap_ = MakePreview(*working_, aspectRatio_);
+  preview_->resize(previewBitmap_.width(), previewBitmap_.height());
+  preview_->setPixmap(QPixmap::fromImage(ToQImage(previewBitmap_)));
   centrePreview();
   showQuality();
   if (fullView_ != nullptr) fullView_->showPicture(ToQImage(*working_));
-  saveButton->setEnabled(true);
-  uploadButton->setEnabled(!uploading_);
+  saveButton_->setEnabled(true);
+  uploadButton_->setEnabled(!uploading_);
   setHeaderTexts(
       "Alkuperäinen koko: " + SizeText(loaded.original.width, loaded.original.height),
       "Muutettu: " + SizeText(working_->width(), working_->height()),
-      "Kuvassa: " + SizeText(preview->width(), preview->height()));
-  previewHeader->show();
-  pictureLoaded = true;
-  preview->show();
+      "Kuvassa: " + SizeText(preview_->width(), preview_->height()));
+  previewHeader_->show();
+  pictureLoaded_ = true;
+  preview_->show();
 }
 
 void MainWindow::renderShownPicture() {
   // A first load that failed leaves an empty working bitmap: nothing to render.
   if (!working_ || working_->empty()) return;
-  preview->hide();
+  preview_->hide();
 
   showResult(Render(*working_, readSettings(), logoScaled_ ? &*logoScaled_ : nullptr));
 }
@@ -151,13 +151,13 @@ void MainWindow::renderShownPicture() {
 void MainWindow::showResult(RenderResult result) {
   resultJpeg_ = std::move(result.jpeg);
   adjusted_ = std::move(result.adjusted);
-  sizeField->setText(QString::number(result.kilobytes));
+  sizeField_->setText(QString::number(result.kilobytes));
   showRenderQuality(result.quality, result.fits);
 
   const Bitmap decoded = DecodeJpeg(resultJpeg_.data(), resultJpeg_.size());
   if (fullView_ != nullptr) {
     fullView_->showPicture(ToQImage(decoded));
-    if (fullSizeCheck->isChecked()) {
+    if (fullSizeCheck_->isChecked()) {
       fullView_->show();
       activateWindow();
     } else {
@@ -165,14 +165,14 @@ void MainWindow::showResult(RenderResult result) {
     }
   }
 
-  previewBitmap_ = MakePreview(decoded, aspectRatio);
-  preview->setPixmap(QPixmap::fromImage(ToQImage(previewBitmap_)));
-  preview->show();
+  previewBitmap_ = MakePreview(decoded, aspectRatio_);
+  preview_->setPixmap(QPixmap::fromImage(ToQImage(previewBitmap_)));
+  preview_->show();
 }
 
 void MainWindow::onFullSizeToggled() {
   if (!working_ || fullView_ == nullptr) return;
-  if (fullSizeCheck->isChecked()) {
+  if (fullSizeCheck_->isChecked()) {
     fullView_->show();
     activateWindow();
   } else {

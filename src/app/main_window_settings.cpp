@@ -26,56 +26,56 @@ std::string MainWindow::settingsFolder() const {
 
 StoredSettings MainWindow::storedSettings() const {
   StoredSettings s;
-  s.targetFolder = Std(targetFolderField);
-  s.useTargetFolder = targetFolderCheck->isChecked();
-  s.targetFolderEnabled = targetFolderCheck->isEnabled();
-  s.customWidth = Std(customWidthField);
-  s.customHeight = Std(customHeightField);
+  s.targetFolder = Std(targetFolderField_);
+  s.useTargetFolder = targetFolderCheck_->isChecked();
+  s.targetFolderEnabled = targetFolderCheck_->isEnabled();
+  s.customWidth = Std(customWidthField_);
+  s.customHeight = Std(customHeightField_);
   s.preset = preset();
-  s.quality = qualitySlider->value();
-  s.showFullSize = fullSizeCheck->isChecked();
-  s.namePrefix = namePrefix.toStdString();
-  s.text = Std(textField);
-  s.textSize = Std(textSizeField);
-  s.textColour = textColourList->currentIndex();
-  s.textPlacement = textPlacementList->currentIndex();
-  s.textTransparency = textTransparencySlider->value();
-  s.logoPath = Std(logoPathField);
-  s.logoWidth = Std(logoWidthField);
-  s.logoTransparency = logoTransparencySlider->value();
-  s.logoPlacement = logoPlacementList->findText(logoPlacementList->currentText(), Qt::MatchExactly);
-  s.maxKilobytes = limitCheck->isChecked() ? limitKilobytes_ : 0;
-  s.noEnlarge = noEnlargeCheck->isChecked();
+  s.quality = qualitySlider_->value();
+  s.showFullSize = fullSizeCheck_->isChecked();
+  s.namePrefix = namePrefix_.toStdString();
+  s.text = Std(textField_);
+  s.textSize = Std(textSizeField_);
+  s.textColour = textColourList_->currentIndex();
+  s.textPlacement = textPlacementList_->currentIndex();
+  s.textTransparency = textTransparencySlider_->value();
+  s.logoPath = Std(logoPathField_);
+  s.logoWidth = Std(logoWidthField_);
+  s.logoTransparency = logoTransparencySlider_->value();
+  s.logoPlacement = logoPlacementList_->findText(logoPlacementList_->currentText(), Qt::MatchExactly);
+  s.maxKilobytes = limitCheck_->isChecked() ? limitKilobytes_ : 0;
+  s.noEnlarge = noEnlargeCheck_->isChecked();
   return s;
 }
 
 // Controls set here fire their handlers only when the value changes; texts
 // and list entries fire nothing.
 void MainWindow::applyStoredSettings(const StoredSettings& s) {
-  targetFolderField->setText(FromStd(s.targetFolder));
-  targetFolderCheck->setEnabled(s.targetFolderEnabled);
-  customWidthField->setText(FromStd(s.customWidth));
-  customHeightField->setText(FromStd(s.customHeight));
-  targetFolderCheck->setChecked(s.useTargetFolder);
+  targetFolderField_->setText(FromStd(s.targetFolder));
+  targetFolderCheck_->setEnabled(s.targetFolderEnabled);
+  customWidthField_->setText(FromStd(s.customWidth));
+  customHeightField_->setText(FromStd(s.customHeight));
+  targetFolderCheck_->setChecked(s.useTargetFolder);
   setPreset(s.preset);
-  qualitySlider->setValue(s.quality);
-  fullSizeCheck->setChecked(s.showFullSize);
-  namePrefix = FromStd(s.namePrefix);
-  textField->setText(FromStd(s.text));
-  textSizeField->setText(FromStd(s.textSize));
-  SelectEntry(textColourList, s.textColour);
-  SelectEntry(textPlacementList, s.textPlacement);
-  textTransparencySlider->setValue(s.textTransparency);
-  logoPathField->setText(FromStd(s.logoPath));
-  logoWidthField->setText(FromStd(s.logoWidth));
-  logoTransparencySlider->setValue(s.logoTransparency);
-  SelectEntry(logoPlacementList, s.logoPlacement);
+  qualitySlider_->setValue(s.quality);
+  fullSizeCheck_->setChecked(s.showFullSize);
+  namePrefix_ = FromStd(s.namePrefix);
+  textField_->setText(FromStd(s.text));
+  textSizeField_->setText(FromStd(s.textSize));
+  SelectEntry(textColourList_, s.textColour);
+  SelectEntry(textPlacementList_, s.textPlacement);
+  textTransparencySlider_->setValue(s.textTransparency);
+  logoPathField_->setText(FromStd(s.logoPath));
+  logoWidthField_->setText(FromStd(s.logoWidth));
+  logoTransparencySlider_->setValue(s.logoTransparency);
+  SelectEntry(logoPlacementList_, s.logoPlacement);
   if (s.maxKilobytes > 0) {
     limitKilobytes_ = s.maxKilobytes;
-    limitField->setText(QString::number(s.maxKilobytes));
+    limitField_->setText(QString::number(s.maxKilobytes));
   }
-  limitCheck->setChecked(s.maxKilobytes > 0);
-  noEnlargeCheck->setChecked(s.noEnlarge);
+  limitCheck_->setChecked(s.maxKilobytes > 0);
+  noEnlargeCheck_->setChecked(s.noEnlarge);
 }
 
 void MainWindow::loadStoredSettings() {

@@ -30,20 +30,20 @@ std::optional<int> FieldLimit(const QLineEdit* field) {
 
 // The right end of "Pakkaus" is free below the slider's value field.
 void MainWindow::buildSizeLimit(QWidget* page) {
-  limitCheck = new QCheckBox("Enintään", page);
-  limitCheck->setObjectName("limitCheck");
-  QFont font = limitCheck->font();
+  limitCheck_ = new QCheckBox("Enintään", page);
+  limitCheck_->setObjectName("limitCheck");
+  QFont font = limitCheck_->font();
   font.setPixelSize(13);
-  limitCheck->setFont(font);
-  limitCheck->adjustSize();
-  limitCheck->move(300, 58);
+  limitCheck_->setFont(font);
+  limitCheck_->adjustSize();
+  limitCheck_->move(300, 58);
 
-  limitField = new QLineEdit(QString::number(kDefaultLimit), page);
-  limitField->setObjectName("limitField");
-  limitField->setGeometry(302, 80, 41, 21);
-  limitField->setMaxLength(6);
-  limitField->setValidator(
-      new QRegularExpressionValidator(QRegularExpression("[0-9]*"), limitField));
+  limitField_ = new QLineEdit(QString::number(kDefaultLimit), page);
+  limitField_->setObjectName("limitField");
+  limitField_->setGeometry(302, 80, 41, 21);
+  limitField_->setMaxLength(6);
+  limitField_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[0-9]*"), limitField_));
   limitKilobytes_ = kDefaultLimit;
 
   auto* unit = new QLabel("kt", page);
@@ -54,21 +54,21 @@ void MainWindow::buildSizeLimit(QWidget* page) {
 }
 
 void MainWindow::connectSizeLimit() {
-  connect(limitCheck, &QCheckBox::toggled, this,
+  connect(limitCheck_, &QCheckBox::toggled, this,
           [this](bool on) { guarded([this, on] { limitToggled(on); }); });
   // Only the user's moves: the renderer's own setValue triggers no action.
-  connect(qualitySlider, &QSlider::actionTriggered, this, [this] { limitCheck->setChecked(false); });
-  limitField->installEventFilter(this);
+  connect(qualitySlider_, &QSlider::actionTriggered, this, [this] { limitCheck_->setChecked(false); });
+  limitField_->installEventFilter(this);
 }
 
 bool MainWindow::acceptLimitField() {
-  if (const std::optional<int> value = FieldLimit(limitField)) {
+  if (const std::optional<int> value = FieldLimit(limitField_)) {
     limitKilobytes_ = *value;
-    limitField->setText(QString::number(*value));
+    limitField_->setText(QString::number(*value));
     return true;
   }
   dialogs_.inform(this, QString::fromUtf8(kBadLimit));
-  limitField->setText(QString::number(limitKilobytes_));
+  limitField_->setText(QString::number(limitKilobytes_));
   return false;
 }
 
@@ -78,22 +78,22 @@ void MainWindow::limitToggled(bool on) {
     renderShownPicture();
   } else {
     // The result stays as rendered; only the warning goes.
-    showRenderQuality(qualitySlider->value(), true);
+    showRenderQuality(qualitySlider_->value(), true);
   }
 }
 
 // An empty field is only wrong while the limit is in use.
 void MainWindow::limitFieldDone() {
-  if (limitField->text().isEmpty() && !limitCheck->isChecked()) return;
+  if (limitField_->text().isEmpty() && !limitCheck_->isChecked()) return;
   const int before = limitKilobytes_;
-  if (acceptLimitField() && limitKilobytes_ != before && limitCheck->isChecked()) renderShownPicture();
+  if (acceptLimitField() && limitKilobytes_ != before && limitCheck_->isChecked()) renderShownPicture();
 }
 
 void MainWindow::showRenderQuality(int quality, bool fits) {
-  if (limitCheck->isChecked()) qualitySlider->setValue(quality);
-  QPalette colours = sizeField->palette();
+  if (limitCheck_->isChecked()) qualitySlider_->setValue(quality);
+  QPalette colours = sizeField_->palette();
   colours.setColor(QPalette::Text, fits ? QApplication::palette().color(QPalette::Text) : kErrorRed);
-  sizeField->setPalette(colours);
+  sizeField_->setPalette(colours);
   if (!fits) {
     setStatus(QString::fromStdString(DoesNotFitText(limitKilobytes_)), StatusLook::DoesNotFit);
   } else if (limitMissedShown_) {
@@ -102,9 +102,9 @@ void MainWindow::showRenderQuality(int quality, bool fits) {
 }
 
 void MainWindow::resetSizeLimit() {
-  limitCheck->setChecked(false);
+  limitCheck_->setChecked(false);
   limitKilobytes_ = kDefaultLimit;
-  limitField->setText(QString::number(kDefaultLimit));
+  limitField_->setText(QString::number(kDefaultLimit));
 }
 
 }  // namespace mitoitin

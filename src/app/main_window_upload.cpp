@@ -52,10 +52,10 @@ bool PutOnClipboard(const QString& text) {
 }  // namespace
 
 void MainWindow::setUploadLabel(const QString& text, const QColor& colour) {
-  QPalette colours = uploadLabel->palette();
+  QPalette colours = uploadLabel_->palette();
   colours.setColor(QPalette::WindowText, colour);
-  uploadLabel->setPalette(colours);
-  uploadLabel->setText(text);
+  uploadLabel_->setPalette(colours);
+  uploadLabel_->setText(text);
 }
 
 // The wait for the answer lets events through and every other command runs
@@ -84,7 +84,7 @@ void MainWindow::uploadResult() {
   const auto waited = qScopeGuard([alive] {
     if (alive) alive->uploading_ = false;
   });
-  const SendButtonScope sendButton(uploadButton, saveButton);
+  const SendButtonScope sendButton(uploadButton_, saveButton_);
   setUploadLabel("Odota..", kWaiting);
   renderShownPicture();
   const std::vector<std::uint8_t> jpeg = resultJpeg_;

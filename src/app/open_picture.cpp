@@ -1,5 +1,3 @@
-#include "app/open_picture.h"
-
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QTreeView>
@@ -9,18 +7,21 @@
 
 namespace mitoitin {
 
-void OpenPicture(MainWindow& window, const QString& path) {
+// Shows the picture's folder in the folder tree, lists it and loads the
+// picture: the window's start with a picture (a file manager's "Open with",
+// the menu entry's %f).
+void MainWindow::openPicture(const QString& path) {
   const QFileInfo picture(path);
-  const QModelIndex folder = window.folderModel->index(picture.absolutePath());
+  const QModelIndex folder = folderModel_->index(picture.absolutePath());
   if (folder.isValid()) {
-    window.folderTree->setCurrentIndex(folder);
-    window.folderTree->scrollTo(folder);
+    folderTree_->setCurrentIndex(folder);
+    folderTree_->scrollTo(folder);
   }
-  window.openFolder(picture.absolutePath());
-  const QList<QTreeWidgetItem*> found = window.pictureList->findItems(picture.fileName(), Qt::MatchExactly);
+  openFolder(picture.absolutePath());
+  const QList<QTreeWidgetItem*> found = pictureList_->findItems(picture.fileName(), Qt::MatchExactly);
   if (!found.isEmpty()) {
-    window.pictureList->setCurrentItem(found.front());
-    window.guarded([&window] { window.onPictureClicked(); });
+    pictureList_->setCurrentItem(found.front());
+    guarded([this] { onPictureClicked(); });
   }
 }
 

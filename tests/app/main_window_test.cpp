@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
 #include <QTabBar>
@@ -28,8 +30,10 @@
 using mitoitin::MainWindow;
 using mitoitin::FullViewWindow;
 using mitoitin::testing::FakeDialogs;
+using mitoitin::testing::Find;
 using mitoitin::testing::StatusColour;
 using mitoitin::testing::WritePicture;
+using mitoitin::testing::FolderModel;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -44,30 +48,30 @@ class MainWindowTest : public QObject {
 
   // Selects the folder in the tree and double-clicks it, as the user does.
   void listFolder(const QString& path) {
-    const QModelIndex index = w().folderModel->index(path);
+    const QModelIndex index = FolderModel(w())->index(path);
     QVERIFY(index.isValid());
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().folderTree->expand(up);
-    w().folderTree->setCurrentIndex(index);
-    w().folderTree->scrollTo(index);
-    QTRY_VERIFY(w().folderTree->visualRect(index).isValid());
-    const QPoint centre = w().folderTree->visualRect(index).center();
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) Find<QTreeView>(&w(), "sw")->expand(up);
+    Find<QTreeView>(&w(), "sw")->setCurrentIndex(index);
+    Find<QTreeView>(&w(), "sw")->scrollTo(index);
+    QTRY_VERIFY(Find<QTreeView>(&w(), "sw")->visualRect(index).isValid());
+    const QPoint centre = Find<QTreeView>(&w(), "sw")->visualRect(index).center();
     // A real double click arrives as a click followed by the double-click press.
-    QTest::mouseClick(w().folderTree->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(w().folderTree->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseClick(Find<QTreeView>(&w(), "sw")->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(Find<QTreeView>(&w(), "sw")->viewport(), Qt::LeftButton, {}, centre);
   }
 
   void clickEntry(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
-    const QList<QTreeWidgetItem*> found = w().pictureList->findItems(name, Qt::MatchExactly);
+    const QList<QTreeWidgetItem*> found = Find<QTreeWidget>(&w(), "tw")->findItems(name, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    const QPoint centre = w().pictureList->visualItemRect(found.front()).center();
-    QTest::mouseClick(w().pictureList->viewport(), button, {}, centre);
+    const QPoint centre = Find<QTreeWidget>(&w(), "tw")->visualItemRect(found.front()).center();
+    QTest::mouseClick(Find<QTreeWidget>(&w(), "tw")->viewport(), button, {}, centre);
   }
 
   void loadPortrait() {
     QVERIFY(WritePicture(folder_->filePath("A.png"), 600, 800));
     listFolder(folder_->path());
     clickEntry("A.png");
-    QVERIFY(w().pictureLoaded);
+    QVERIFY(w().pictureLoaded());
   }
 
   void typeInto(QLineEdit* field, const QString& text, bool pressEnter) {
@@ -77,12 +81,12 @@ class MainWindowTest : public QObject {
     if (pressEnter) {
       QTest::keyClick(field, Qt::Key_Return);
     } else {
-      w().pictureList->setFocus();
+      Find<QTreeWidget>(&w(), "tw")->setFocus();
     }
   }
 
   void clickTab(int page) {
-    QTabBar* bar = w().pages->tabBar();
+    QTabBar* bar = Find<QTabWidget>(&w(), "tnb")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
   }
 
@@ -108,30 +112,30 @@ class MainWindowTest : public QObject {
   void startsWithTheWindowDefaults() {
     QCOMPARE(w().windowTitle(), QString("Mitoitin"));
     QCOMPARE(w().centralWidget()->size(), QSize(799, 537));
-    QCOMPARE(w().qualitySlider->value(), 90);
-    QCOMPARE(w().qualityField->text(), QString("90"));
+    QCOMPARE(Find<QSlider>(&w(), "Tb1")->value(), 90);
+    QCOMPARE(Find<QLineEdit>(&w(), "ed1")->text(), QString("90"));
     QCOMPARE(w().preset(), 0);
-    for (QLineEdit* field : {w().brightnessField, w().contrastField, w().lightnessField}) QCOMPARE(field->text(), "0");
-    QCOMPARE(w().textPlacementList->currentText(), QString("Oikea alareuna"));
-    QCOMPARE(w().logoPlacementList->currentText(), QString("Oikea alareuna"));
-    QCOMPARE(w().logoTransparencySlider->value(), 200);
-    QCOMPARE(w().textColourList->currentText(), QString("Black"));
-    QCOMPARE(w().pictureList->topLevelItemCount(), 0);
-    QCOMPARE(w().folderLabel->text(), QString("My Computer"));
-    QCOMPARE(w().namePrefix, QString("muok_"));
+    for (QLineEdit* field : {Find<QLineEdit>(&w(), "Edit6"), Find<QLineEdit>(&w(), "Edit7"), Find<QLineEdit>(&w(), "Edit8")}) QCOMPARE(field->text(), "0");
+    QCOMPARE(Find<QComboBox>(&w(), "cb")->currentText(), QString("Oikea alareuna"));
+    QCOMPARE(Find<QComboBox>(&w(), "cb2")->currentText(), QString("Oikea alareuna"));
+    QCOMPARE(Find<QSlider>(&w(), "tb2")->value(), 200);
+    QCOMPARE(Find<QComboBox>(&w(), "Color1")->currentText(), QString("Black"));
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->topLevelItemCount(), 0);
+    QCOMPARE(Find<QLabel>(&w(), "l1")->text(), QString("My Computer"));
+    QCOMPARE(w().namePrefix(), QString("muok_"));
     QVERIFY(w().currentFolder().endsWith('/'));
-    QVERIFY(!w().pictureLoaded);
-    QVERIFY(!w().saveButton->isEnabled());
-    QVERIFY(!w().uploadButton->isEnabled());
-    QVERIFY(!w().targetFolderCheck->isEnabled());
-    QVERIFY(w().previewHeader->isHidden());
-    QVERIFY(w().preview->isHidden());
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
-    QCOMPARE(w().pages->currentIndex(), 0);
+    QVERIFY(!w().pictureLoaded());
+    QVERIFY(!Find<QPushButton>(&w(), "Button1")->isEnabled());
+    QVERIFY(!Find<QPushButton>(&w(), "Button4")->isEnabled());
+    QVERIFY(!Find<QCheckBox>(&w(), "cb1")->isEnabled());
+    QVERIFY(Find<QHeaderView>(&w(), "he1")->isHidden());
+    QVERIFY(Find<QLabel>(&w(), "image1")->isHidden());
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
+    QCOMPARE(Find<QTabWidget>(&w(), "tnb")->currentIndex(), 0);
     const QStringList pages = {"Päävalikko", "Pakkaus", "Värit", "Tekstin lisäys",
                                "Kuvan lisäys (logo)"};
-    for (int i = 0; i < pages.size(); ++i) QCOMPARE(w().pages->tabText(i), pages[i]);
-    QCOMPARE(w().presetButtons->button(6)->text(), QString("Pidä originaali koko"));
+    for (int i = 0; i < pages.size(); ++i) QCOMPARE(Find<QTabWidget>(&w(), "tnb")->tabText(i), pages[i]);
+    QCOMPARE(Find<QRadioButton>(&w(), "rg6")->text(), QString("Pidä originaali koko"));
   }
 
   void placesControlsAndFollowsTheRightEdge_data() {
@@ -158,26 +162,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(control->geometry(), place);
     w().resize(w().width() + 100, w().height());
     QCOMPARE(control->x(), place.x() + shift);
-    QCOMPARE(w().statusLabel->width(), w().centralWidget()->width());
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->width(), w().centralWidget()->width());
   }
 
   // The layout is in fixed pixels, so a wider font clips captions.
   void fitsEveryCaption() {
-    for (const QAbstractButton* radio : w().presetButtons->buttons()) {
+    for (const QRadioButton* radio : Find<QGroupBox>(&w(), "rg")->findChildren<QRadioButton*>()) {
       const QStyle* style = radio->style();
       const int needed = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio) +
                          radio->fontMetrics().horizontalAdvance(radio->text());
       QVERIFY2(needed <= radio->width(), qPrintable(radio->text()));
     }
-    for (const QPushButton* button : {w().saveButton, w().browseButton, w().uploadButton, w().logoBrowseButton,
-                                      w().logoClearButton}) {
+    for (const QPushButton* button : {Find<QPushButton>(&w(), "Button1"), Find<QPushButton>(&w(), "Button2"), Find<QPushButton>(&w(), "Button4"), Find<QPushButton>(&w(), "Button3"),
+                                      Find<QPushButton>(&w(), "BitBtn1")}) {
       QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(),
                qPrintable(button->text()));
     }
     loadPortrait();
     const QString widest = w().headerText(2);
-    QVERIFY(w().previewHeader->fontMetrics().horizontalAdvance(widest) + 8 <= w().previewHeader->sectionSize(2));
+    QVERIFY(Find<QHeaderView>(&w(), "he1")->fontMetrics().horizontalAdvance(widest) + 8 <= Find<QHeaderView>(&w(), "he1")->sectionSize(2));
   }
 
   void listsOnlyPictureFilesWithTheirIcons() {
@@ -191,14 +195,14 @@ class MainWindowTest : public QObject {
 
     listFolder(folder_->path());
 
-    QCOMPARE(w().folderLabel->text(), folder_->path());
+    QCOMPARE(Find<QLabel>(&w(), "l1")->text(), folder_->path());
     QCOMPARE(w().currentFolder(), folder_->path() + "/");
-    QCOMPARE(w().pictureList->topLevelItemCount(), 2);
-    QCOMPARE(w().pictureList->topLevelItem(0)->text(0), QString("A.png"));
-    QCOMPARE(w().pictureList->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 4);
-    QCOMPARE(w().pictureList->topLevelItem(1)->text(0), QString("b.JPG"));
-    QCOMPARE(w().pictureList->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
-    QVERIFY(!w().pictureLoaded);
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->topLevelItemCount(), 2);
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->topLevelItem(0)->text(0), QString("A.png"));
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 4);
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->topLevelItem(1)->text(0), QString("b.JPG"));
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+    QVERIFY(!w().pictureLoaded());
   }
 
   void loadsAPortraitWithTheHuutonetPreset() {
@@ -207,42 +211,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(w().headerText(1), QString("Muutettu: 450 x 600"));
     QCOMPARE(w().headerText(2), QString("Kuvassa: 225 x 300"));
     QCOMPARE(w().workingBitmap()->width(), 450);
-    QCOMPARE(w().preview->size(), QSize(225, 300));
-    QCOMPARE(w().preview->x(), w().previewHeader->x() + 88);
-    QCOMPARE(w().preview->y(), 25);
-    QVERIFY(w().preview->isVisible());
-    QVERIFY(w().previewHeader->isVisible());
-    QVERIFY(w().saveButton->isEnabled());
-    QVERIFY(w().uploadButton->isEnabled());
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QCOMPARE(Find<QLabel>(&w(), "image1")->size(), QSize(225, 300));
+    QCOMPARE(Find<QLabel>(&w(), "image1")->x(), Find<QHeaderView>(&w(), "he1")->x() + 88);
+    QCOMPARE(Find<QLabel>(&w(), "image1")->y(), 25);
+    QVERIFY(Find<QLabel>(&w(), "image1")->isVisible());
+    QVERIFY(Find<QHeaderView>(&w(), "he1")->isVisible());
+    QVERIFY(Find<QPushButton>(&w(), "Button1")->isEnabled());
+    QVERIFY(Find<QPushButton>(&w(), "Button4")->isEnabled());
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
     QVERIFY(!w().resultJpeg().empty());
-    QCOMPARE(w().sizeField->text(),
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit5")->text(),
              QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
     QVERIFY(dialogs_->errors.isEmpty());
 
     // The preview stays centred over its band when the window grows.
     w().resize(w().width() + 60, w().height());
-    QCOMPARE(w().preview->x(), w().previewHeader->x() + 88);
+    QCOMPARE(Find<QLabel>(&w(), "image1")->x(), Find<QHeaderView>(&w(), "he1")->x() + 88);
   }
 
   void reloadsWhenThePresetOrACustomSizeChanges() {
     loadPortrait();
-    QTest::mouseClick(w().presetButtons->button(6), Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(&w(), "rg6"), Qt::LeftButton);
     QCOMPARE(w().headerText(1), QString("Muutettu: 600 x 800"));
 
-    QTest::mouseClick(w().presetButtons->button(4), Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(&w(), "rg4"), Qt::LeftButton);
     QCOMPARE(w().headerText(1), QString("Muutettu: 500 x 667"));
-    typeInto(w().customWidthField, "250", true);
+    typeInto(Find<QLineEdit>(&w(), "e1"), "250", true);
     QCOMPARE(w().headerText(1), QString("Muutettu: 250 x 333"));
     QCOMPARE(w().headerText(2), QString("Kuvassa: 225 x 300"));
 
-    QTest::mouseClick(w().presetButtons->button(0), Qt::LeftButton);
+    QTest::mouseClick(Find<QRadioButton>(&w(), "rg0"), Qt::LeftButton);
     QCOMPARE(w().headerText(1), QString("Muutettu: 450 x 600"));
     // With preset 0 a custom size is corrected but the picture is not reloaded.
-    w().preview->hide();
-    typeInto(w().customHeightField, "50", true);
-    QCOMPARE(w().customHeightField->text(), QString("100"));
-    QVERIFY(w().preview->isHidden());
+    Find<QLabel>(&w(), "image1")->hide();
+    typeInto(Find<QLineEdit>(&w(), "e3"), "50", true);
+    QCOMPARE(Find<QLineEdit>(&w(), "e3")->text(), QString("100"));
+    QVERIFY(Find<QLabel>(&w(), "image1")->isHidden());
   }
 
   void correctsFieldsWhenLeftOrOnEnter_data() {
@@ -271,59 +275,59 @@ class MainWindowTest : public QObject {
     typeInto(edit, typed, enter);
     QCOMPARE(edit->text(), shown);
     const QMap<QString, QSlider*> bars = {
-        {"Edit6", w().brightnessSlider}, {"Edit7", w().contrastSlider}, {"Edit8", w().lightnessSlider}};
+        {"Edit6", Find<QSlider>(&w(), "tkirkkaus")}, {"Edit7", Find<QSlider>(&w(), "tkontrasti")}, {"Edit8", Find<QSlider>(&w(), "tvaloisuus")}};
     if (bars.contains(field)) QCOMPARE(bars[field]->value(), shown.toInt());
   }
 
   void rendersOnlyOnALeftButtonReleaseOverASlider() {
     // Before any picture a release changes nothing.
-    QTest::mouseRelease(w().qualitySlider, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(Find<QSlider>(&w(), "Tb1"), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg().empty());
 
     loadPortrait();
     const std::vector<std::uint8_t> first = w().resultJpeg();
-    w().qualitySlider->setFocus();
-    QTest::keyClick(w().qualitySlider, Qt::Key_PageDown);
-    QTest::keyClick(w().qualitySlider, Qt::Key_PageDown);
-    QCOMPARE(w().qualitySlider->value(), 70);
-    QCOMPARE(w().qualityField->text(), QString("70"));
+    Find<QSlider>(&w(), "Tb1")->setFocus();
+    QTest::keyClick(Find<QSlider>(&w(), "Tb1"), Qt::Key_PageDown);
+    QTest::keyClick(Find<QSlider>(&w(), "Tb1"), Qt::Key_PageDown);
+    QCOMPARE(Find<QSlider>(&w(), "Tb1")->value(), 70);
+    QCOMPARE(Find<QLineEdit>(&w(), "ed1")->text(), QString("70"));
     QVERIFY(w().resultJpeg() == first);
 
-    QTest::mouseRelease(w().qualitySlider, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(Find<QSlider>(&w(), "Tb1"), Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg() == first);
 
-    QTest::mouseRelease(w().qualitySlider, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(Find<QSlider>(&w(), "Tb1"), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg() != first);
-    QCOMPARE(w().sizeField->text(),
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit5")->text(),
              QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
 
     // A colour typed with Enter only moves the bar; the preview waits.
     const std::vector<std::uint8_t> second = w().resultJpeg();
-    typeInto(w().contrastField, "100", true);
-    QCOMPARE(w().contrastSlider->value(), 100);
+    typeInto(Find<QLineEdit>(&w(), "Edit7"), "100", true);
+    QCOMPARE(Find<QSlider>(&w(), "tkontrasti")->value(), 100);
     QVERIFY(w().resultJpeg() == second);
-    QTest::mouseRelease(w().textTransparencySlider, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(Find<QSlider>(&w(), "vesit"), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg() != second);
   }
 
   void refusesTheEditPagesUntilAPictureIsShown() {
-    w().pages->setCurrentIndex(0);
+    Find<QTabWidget>(&w(), "tnb")->setCurrentIndex(0);
     clickTab(2);
-    QCOMPARE(w().pages->currentIndex(), 0);
-    QCOMPARE(w().statusLabel->text(), QString("Valitse kuvatiedosto ensin.."));
+    QCOMPARE(Find<QTabWidget>(&w(), "tnb")->currentIndex(), 0);
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valitse kuvatiedosto ensin.."));
     QCOMPARE(StatusColour(w()), QColor(Qt::yellow));
 
     clickTab(1);
-    QCOMPARE(w().pages->currentIndex(), 1);
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QCOMPARE(Find<QTabWidget>(&w(), "tnb")->currentIndex(), 1);
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
     QCOMPARE(StatusColour(w()), QApplication::palette().color(QPalette::Button));
     clickTab(4);
-    QCOMPARE(w().pages->currentIndex(), 1);
+    QCOMPARE(Find<QTabWidget>(&w(), "tnb")->currentIndex(), 1);
 
     loadPortrait();
     clickTab(3);
-    QCOMPARE(w().pages->currentIndex(), 3);
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QCOMPARE(Find<QTabWidget>(&w(), "tnb")->currentIndex(), 3);
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
   }
 
   void reportsAnUnreadablePicture() {
@@ -337,10 +341,10 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(dialogs_->errors.size(), 1);
     QVERIFY(dialogs_->errors.front().startsWith("Kuvaa ei voi lukea"));
-    QVERIFY(w().preview->isHidden());
-    QVERIFY(w().previewHeader->isHidden());
-    QCOMPARE(w().statusLabel->text(), QString("Odota.."));
-    QVERIFY(!w().pictureLoaded);
+    QVERIFY(Find<QLabel>(&w(), "image1")->isHidden());
+    QVERIFY(Find<QHeaderView>(&w(), "he1")->isHidden());
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Odota.."));
+    QVERIFY(!w().pictureLoaded());
     QCOMPARE(w().workingBitmap()->width(), 450);
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
@@ -357,35 +361,35 @@ class MainWindowTest : public QObject {
   void showsTheFullViewExactlyWhileTicked() {
     loadPortrait();
     QVERIFY(fullView_->isHidden());
-    QTest::mouseClick(w().fullSizeCheck, Qt::LeftButton);
+    QTest::mouseClick(Find<QCheckBox>(&w(), "cb3"), Qt::LeftButton);
     QVERIFY(fullView_->isVisible());
-    QTest::mouseRelease(w().qualitySlider, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(Find<QSlider>(&w(), "Tb1"), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(fullView_->isVisible());
     fullView_->close();
-    QVERIFY(!w().fullSizeCheck->isChecked());
+    QVERIFY(!Find<QCheckBox>(&w(), "cb3")->isChecked());
     QVERIFY(fullView_->isHidden());
   }
 
   void placesTheTextInTheChosenCorner() {
     loadPortrait();
-    typeInto(w().textField, "Testi", true);
+    typeInto(Find<QLineEdit>(&w(), "Edit1"), "Testi", true);
     const mitoitin::TextExtent extent = mitoitin::MeasureText("Testi", 30);
-    QCOMPARE(w().textXField->text(), QString::number(450 - extent.width));
-    QCOMPARE(w().textYField->text(), QString::number(600 - extent.height));
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit3")->text(), QString::number(450 - extent.width));
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit4")->text(), QString::number(600 - extent.height));
 
-    w().textPlacementList->setCurrentIndex(0);
-    emit w().textPlacementList->activated(0);
-    QCOMPARE(w().textXField->text(), QString("0"));
-    QCOMPARE(w().textYField->text(), QString("0"));
+    Find<QComboBox>(&w(), "cb")->setCurrentIndex(0);
+    emit Find<QComboBox>(&w(), "cb")->activated(0);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit3")->text(), QString("0"));
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit4")->text(), QString("0"));
 
-    typeInto(w().textSizeField, "300", false);
-    QCOMPARE(w().textSizeField->text(), QString("254"));
+    typeInto(Find<QLineEdit>(&w(), "Edit2"), "300", false);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit2")->text(), QString("254"));
   }
 
   void reportsAnInvalidFontSizeWhenPlacing() {
     loadPortrait();
-    w().textSizeField->setText("abc");
-    emit w().textPlacementList->activated(3);
+    Find<QLineEdit>(&w(), "Edit2")->setText("abc");
+    emit Find<QComboBox>(&w(), "cb")->activated(3);
     QCOMPARE(dialogs_->errors.size(), 1);
     QCOMPARE(dialogs_->errors.front(), QString("'abc' is not a valid integer value"));
   }
@@ -395,25 +399,25 @@ class MainWindowTest : public QObject {
     const QString logo = folder_->filePath("logo.png");
     QVERIFY(WritePicture(logo, 400, 300));
     dialogs_->picture = logo;
-    QTest::mouseClick(w().logoBrowseButton, Qt::LeftButton);
-    QCOMPARE(w().logoPathField->text(), logo);
-    QCOMPARE(w().logoSourceWidth, 400);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button3"), Qt::LeftButton);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit9")->text(), logo);
+    QCOMPARE(w().logoSourceSize().width(), 400);
 
-    typeInto(w().logoWidthField, "300", true);
-    QCOMPARE(w().logoXField->text(), QString("150"));
-    QCOMPARE(w().logoYField->text(), QString("375"));
+    typeInto(Find<QLineEdit>(&w(), "Edit10"), "300", true);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit11")->text(), QString("150"));
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit12")->text(), QString("375"));
 
     const std::vector<std::uint8_t> withLogo = w().resultJpeg();
-    QTest::mouseClick(w().logoClearButton, Qt::LeftButton);
-    QVERIFY(w().logoPathField->text().isEmpty());
+    QTest::mouseClick(Find<QPushButton>(&w(), "BitBtn1"), Qt::LeftButton);
+    QVERIFY(Find<QLineEdit>(&w(), "Edit9")->text().isEmpty());
     QVERIFY(w().resultJpeg() != withLogo);
 
-    typeInto(w().logoWidthField, "5", true);
-    QCOMPARE(w().logoWidthField->text(), QString("20"));
-    typeInto(w().logoXField, "9000", false);
-    QCOMPARE(w().logoXField->text(), QString("450"));
-    typeInto(w().logoYField, "-3", true);
-    QCOMPARE(w().logoYField->text(), QString("0"));
+    typeInto(Find<QLineEdit>(&w(), "Edit10"), "5", true);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit10")->text(), QString("20"));
+    typeInto(Find<QLineEdit>(&w(), "Edit11"), "9000", false);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit11")->text(), QString("450"));
+    typeInto(Find<QLineEdit>(&w(), "Edit12"), "-3", true);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit12")->text(), QString("0"));
     QVERIFY(dialogs_->errors.isEmpty());
   }
 
@@ -425,9 +429,9 @@ class MainWindowTest : public QObject {
     file.write("junk");
     file.close();
     dialogs_->picture = broken;
-    QTest::mouseClick(w().logoBrowseButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button3"), Qt::LeftButton);
     QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY(w().logoPathField->text().isEmpty());
+    QVERIFY(Find<QLineEdit>(&w(), "Edit9")->text().isEmpty());
   }
 };
 

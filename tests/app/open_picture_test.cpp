@@ -1,4 +1,3 @@
-#include "app/open_picture.h"
 
 #include <QFileSystemModel>
 #include <QTemporaryDir>
@@ -15,6 +14,8 @@ using mitoitin::MainWindow;
 using mitoitin::FullViewWindow;
 using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::WritePicture;
+using mitoitin::testing::FolderModel;
+using mitoitin::testing::Find;
 
 // The window started with a picture, as the menu entry's %f does.
 class OpenPictureTest : public QObject {
@@ -32,7 +33,7 @@ class OpenPictureTest : public QObject {
 
   QStringList listed() {
     QStringList names;
-    for (int i = 0; i < w().pictureList->topLevelItemCount(); ++i) names << w().pictureList->topLevelItem(i)->text(0);
+    for (int i = 0; i < Find<QTreeWidget>(&w(), "tw")->topLevelItemCount(); ++i) names << Find<QTreeWidget>(&w(), "tw")->topLevelItem(i)->text(0);
     return names;
   }
 
@@ -55,21 +56,21 @@ class OpenPictureTest : public QObject {
   }
 
   void showsTheFolderAndLoadsThePicture() {
-    mitoitin::OpenPicture(w(), picture("b.png"));
+    w().openPicture(picture("b.png"));
     QCOMPARE(w().currentFolder(), folder_->path() + "/");
-    QCOMPARE(w().folderModel->filePath(w().folderTree->currentIndex()), folder_->path());
+    QCOMPARE(FolderModel(w())->filePath(Find<QTreeView>(&w(), "sw")->currentIndex()), folder_->path());
     QCOMPARE(listed(), (QStringList{"a.png", "b.png"}));
-    QCOMPARE(w().pictureList->currentItem()->text(0), QString("b.png"));
-    QVERIFY(w().pictureLoaded);
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->currentItem()->text(0), QString("b.png"));
+    QVERIFY(w().pictureLoaded());
     QVERIFY(dialogs_->errors.isEmpty());
   }
 
   // A name the list does not have (gone, or no picture) lists the folder only.
   void aPictureNotInTheListOnlyListsItsFolder() {
     for (const QString& name : {QString("puuttuu.png"), QString("muistio.txt")}) {
-      mitoitin::OpenPicture(w(), picture(name));
+      w().openPicture(picture(name));
       QCOMPARE(listed(), (QStringList{"a.png", "b.png"}));
-      QVERIFY(!w().pictureLoaded);
+      QVERIFY(!w().pictureLoaded());
       QVERIFY(dialogs_->errors.isEmpty());
     }
   }

@@ -27,6 +27,7 @@ using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::WriteBytes;
 using mitoitin::testing::WritePicture;
+using mitoitin::testing::Find;
 
 namespace {
 
@@ -182,8 +183,8 @@ class UploaderDialogTest : public QObject {
     ListFolder(window, pictures.path());
     ClickEntry(window, "talo.png");
     QGuiApplication::clipboard()->setText("ennen");
-    QTest::mouseClick(window.uploadButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(window.uploadLabel->text(), QString("OK!"), 10000);
+    QTest::mouseClick(Find<QPushButton>(&window, "Button4"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>(&window, "Label1")->text(), QString("OK!"), 10000);
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.startsWith("[![](https://i.example/t/") && text.endsWith(".jpg)"), qPrintable(text));
   }

@@ -38,6 +38,9 @@ using mitoitin::testing::ReadBytes;
 using mitoitin::testing::StatusColour;
 using mitoitin::testing::WriteBytes;
 using mitoitin::testing::WritePicture;
+using mitoitin::testing::FolderModel;
+using mitoitin::testing::Find;
+using mitoitin::testing::Menu;
 
 Q_DECLARE_METATYPE(BoxAnswer)
 
@@ -61,6 +64,14 @@ class WindowCommandsTest : public QObject {
   std::unique_ptr<MainWindow> window_;
 
   MainWindow& w() { return *window_; }
+
+  // Sets the name prefix through "Kuvan nimi", as the user does.
+  void choosePrefix(const QString& prefix) {
+    dialogs_->textAnswers = {prefix};
+    Command(w(), "tkuvannimi")->trigger();
+    QCOMPARE(w().namePrefix(), prefix);
+  }
+
   QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
   QString target(const QString& name = {}) const { return target_->path() + "/" + name; }
 
@@ -68,12 +79,12 @@ class WindowCommandsTest : public QObject {
     QVERIFY(WritePicture(pictures(name)));
     ListFolder(w(), pictures());
     ClickEntry(w(), name);
-    QVERIFY(w().pictureLoaded);
+    QVERIFY(w().pictureLoaded());
   }
 
   void chooseTarget() {
     dialogs_->folder = target_->path();
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
   }
 
   void writeThreePictures() {
@@ -115,24 +126,24 @@ class WindowCommandsTest : public QObject {
       for (const QAction* action : menu->actions()) texts << action->text();
       return texts;
     };
-    QCOMPARE(captions(w().actionsMenu),
+    QCOMPARE(captions(Menu(w(), "Toiminnot")),
              (QStringList{"Muuta hakemiston kaikki kuvat", "", "Käännä vasemmalle",
                           "Käännä oikealle", "Peilaa vaakasuunnassa", "Peilaa pystysuunnassa"}));
-    QCOMPARE(captions(w().settingsMenu),
+    QCOMPARE(captions(Menu(w(), "Asetukset")),
              (QStringList{"Tallenna asetukset", "", "Palauta oletusasetukset",
                           "Luo pikakuvake työpöydälle", "Tallennettavan kuvan nimi",
                           "Kuvapalvelimen osoite...", "Kuvapalvelin..."}));
-    QCOMPARE(captions(w().infoMenu), (QStringList{"Käyttöohje", "About"}));
+    QCOMPARE(captions(Menu(w(), "Tiedot")), (QStringList{"Käyttöohje", "About"}));
   }
 
   void savesTheRenderedPictureUnderThePrefixedName() {
     loadPicture("talo.png");
-    QTest::mouseClick(w().saveButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
     const QString saved = pictures("muok_talo.jpg");
     QCOMPARE(ReadBytes(saved).size(), qsizetype(w().resultJpeg().size()));
-    QCOMPARE(w().statusLabel->text(), "Kuva tallennettu nimellä: " + saved);
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), "Kuva tallennettu nimellä: " + saved);
     QCOMPARE(StatusColour(w()), kSkyBlue);
-    QVERIFY(w().statusLabel->font().bold());
+    QVERIFY(Find<QLabel>(&w(), "sb1")->font().bold());
     QVERIFY(dialogs_->confirmed.isEmpty());
     QVERIFY(dialogs_->informed.isEmpty());
   }
@@ -154,11 +165,11 @@ class WindowCommandsTest : public QObject {
     w().setStatus("ennen", mitoitin::StatusLook::Plain);
     dialogs_->confirmAnswer = answer;
 
-    QTest::mouseClick(w().saveButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
     QCOMPARE(dialogs_->confirmed, QStringList{"Tiedosto on jo olemassa, korvataanko " + existing});
     QCOMPARE(ReadBytes(existing) != "vanha", replaced);
-    QCOMPARE(w().statusLabel->text().startsWith("Kuva tallennettu"), replaced);
-    if (!replaced) QCOMPARE(w().statusLabel->text(), QString("ennen"));
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text().startsWith("Kuva tallennettu"), replaced);
+    if (!replaced) QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("ennen"));
     QVERIFY(dialogs_->informed.isEmpty());
     QCOMPARE(FilesIn(pictures()), (QStringList{"muok_talo.jpg", "talo.png"}));
   }
@@ -166,20 +177,20 @@ class WindowCommandsTest : public QObject {
   void savesIntoTheTargetFolderWhileItExists() {
     loadPicture("talo.png");
     dialogs_->folder = std::nullopt;
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
     QCOMPARE(dialogs_->folderTitles, QStringList{"Valitse kansio"});
-    QVERIFY(w().targetFolderField->text().isEmpty());
-    QVERIFY(!w().targetFolderCheck->isEnabled());
+    QVERIFY(Find<QLineEdit>(&w(), "e2")->text().isEmpty());
+    QVERIFY(!Find<QCheckBox>(&w(), "cb1")->isEnabled());
 
     chooseTarget();
-    QCOMPARE(w().targetFolderField->text(), target());
-    QVERIFY(w().targetFolderCheck->isEnabled());
-    QVERIFY(w().targetFolderCheck->isChecked());
-    QTest::mouseClick(w().saveButton, Qt::LeftButton);
+    QCOMPARE(Find<QLineEdit>(&w(), "e2")->text(), target());
+    QVERIFY(Find<QCheckBox>(&w(), "cb1")->isEnabled());
+    QVERIFY(Find<QCheckBox>(&w(), "cb1")->isChecked());
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
     QCOMPARE(FilesIn(target()), QStringList{"muok_talo.jpg"});
 
     QVERIFY(target_->remove());
-    QTest::mouseClick(w().saveButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
     QCOMPARE(FilesIn(pictures()), (QStringList{"muok_talo.jpg", "talo.png"}));
     QVERIFY(dialogs_->informed.isEmpty());
   }
@@ -187,10 +198,10 @@ class WindowCommandsTest : public QObject {
   void reportsAFailedSaveWithItsReason() {
     loadPicture("talo.png");
     QVERIFY(QDir(pictures()).mkdir("muok_talo.jpg"));
-    QTest::mouseClick(w().saveButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
     QCOMPARE(dialogs_->informed, QStringList{"Kuvan tallennus epäonnistui!\n" +
                                              pictures("muok_talo.jpg") + ": on kansio"});
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
     QCOMPARE(FilesIn(pictures()), QStringList{"talo.png"});
   }
 
@@ -202,23 +213,23 @@ class WindowCommandsTest : public QObject {
     ClickEntry(w(), "a.png");
     QVERIFY(QFile::remove(pictures("b.png")));
     ClickEntry(w(), "b.png");
-    QVERIFY(w().saveButton->isEnabled());
-    QTest::mouseClick(w().saveButton, Qt::LeftButton);
-    w().pictureList->clearSelection();
+    QVERIFY(Find<QPushButton>(&w(), "Button1")->isEnabled());
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
+    Find<QTreeWidget>(&w(), "tw")->clearSelection();
     QVERIFY(WriteBytes(pictures("muok_a.jpg"), "vanha"));
-    QTest::mouseClick(w().saveButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
     QCOMPARE(dialogs_->confirmed.size(), 1);
     QCOMPARE(FilesIn(pictures()), (QStringList{"a.png", "muok_a.jpg"}));
     QVERIFY(dialogs_->errors.isEmpty());
   }
 
   void explainsHowToChangeTheTargetFolder() {
-    w().targetFolderField->setFocus();
-    QTest::keyClick(w().targetFolderField, Qt::Key_A);
-    QTest::keyClick(w().targetFolderField, Qt::Key_Backspace);
-    QTest::keyClick(w().targetFolderField, Qt::Key_Tab);
+    Find<QLineEdit>(&w(), "e2")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(&w(), "e2"), Qt::Key_A);
+    QTest::keyClick(Find<QLineEdit>(&w(), "e2"), Qt::Key_Backspace);
+    QTest::keyClick(Find<QLineEdit>(&w(), "e2"), Qt::Key_Tab);
     QCOMPARE(dialogs_->informed, QStringList(2, "Käytä \"selaa..\" nappia muuttaaksesi polkua."));
-    QVERIFY(w().targetFolderField->text().isEmpty());
+    QVERIFY(Find<QLineEdit>(&w(), "e2")->text().isEmpty());
   }
 
   void asksAgainUntilThePrefixIsAccepted() {
@@ -231,16 +242,16 @@ class WindowCommandsTest : public QObject {
              QStringList(2,
                          "Tiedostonnimi ei voi sisältää kaikkia merkkejä. Käytä vain "
                          "kirjaimia ja numeroita!"));
-    QCOMPARE(w().namePrefix, QString("my pics."));
+    QCOMPARE(w().namePrefix(), QString("my pics."));
 
     dialogs_->textAnswers = {std::nullopt};
     Command(w(), "tkuvannimi")->trigger();
     QCOMPARE(dialogs_->offered.last(), QString("my pics."));
-    QCOMPARE(w().namePrefix, QString("my pics."));
+    QCOMPARE(w().namePrefix(), QString("my pics."));
 
     dialogs_->textAnswers = {QString()};
     Command(w(), "tkuvannimi")->trigger();
-    QVERIFY(w().namePrefix.isEmpty());
+    QVERIFY(w().namePrefix().isEmpty());
   }
 
   void convertsEveryPictureInListOrder() {
@@ -250,16 +261,16 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_b.jpg", "muok_c.jpg"}));
     QVERIFY(dialogs_->informed.isEmpty());
     QVERIFY(dialogs_->errors.isEmpty());
-    QCOMPARE(w().statusLabel->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
-    QVERIFY(w().saveButton->isEnabled());
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
+    QVERIFY(Find<QPushButton>(&w(), "Button1")->isEnabled());
 
     // Run again: one question per picture, in list order, while its progress
     // shows; Peruuta skips only that picture.
     const QByteArray firstA = ReadBytes(target("muok_a.jpg"));
     const QByteArray firstB = ReadBytes(target("muok_b.jpg"));
-    w().qualitySlider->setValue(30);
+    Find<QSlider>(&w(), "Tb1")->setValue(30);
     QStringList progress;
-    dialogs_->onConfirm = [&] { progress << w().statusLabel->text(); };
+    dialogs_->onConfirm = [&] { progress << Find<QLabel>(&w(), "sb1")->text(); };
     dialogs_->confirmAnswers = {BoxAnswer::Cancel, BoxAnswer::Yes, BoxAnswer::No};
     convert();
     QCOMPARE(dialogs_->confirmed,
@@ -270,7 +281,7 @@ class WindowCommandsTest : public QObject {
                                     "Muunnetaan 3/3: c.png"}));
     QCOMPARE(ReadBytes(target("muok_a.jpg")), firstA);
     QVERIFY(ReadBytes(target("muok_b.jpg")) != firstB);
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
   }
 
   // With the pictures' own folder as the target: a.png's result pa.jpg
@@ -283,8 +294,8 @@ class WindowCommandsTest : public QObject {
     QVERIFY(WritePicture(pictures("x.jpg"), 200, 150, Qt::yellow));
     ListFolder(w(), pictures());
     dialogs_->folder = folder_->path();
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
-    w().namePrefix = "p";
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
+    choosePrefix("p");
     convert();
     QCOMPARE(dialogs_->informed, QStringList{"Ohitettu: sama tallennusnimi kuin x.bmp"});
     QCOMPARE(dialogs_->confirmed,
@@ -312,7 +323,7 @@ class WindowCommandsTest : public QObject {
     convert();
     QCOMPARE(dialogs_->informed, QStringList{message});
     QCOMPARE(FilesIn(pictures()).filter("muok_"), QStringList());
-    QVERIFY(!w().pictureLoaded);
+    QVERIFY(!w().pictureLoaded());
   }
 
   void endsTheRunAtADamagedPicture() {
@@ -329,9 +340,9 @@ class WindowCommandsTest : public QObject {
   void convertsEachPictureAsAClickRendersIt() {
     writeThreePictures();
     chooseTarget();
-    w().textField->setText("Myydään");
-    w().textPlacementList->setCurrentIndex(4);
-    w().qualitySlider->setValue(70);
+    Find<QLineEdit>(&w(), "Edit1")->setText("Myydään");
+    Find<QComboBox>(&w(), "cb")->setCurrentIndex(4);
+    Find<QSlider>(&w(), "Tb1")->setValue(70);
     convert();
     for (const QString name : {"a.png", "b.bmp", "c.png"}) {
       ClickEntry(w(), name);
@@ -349,7 +360,7 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_c.jpg"}));
     QVERIFY(dialogs_->errors.isEmpty());
     QVERIFY(dialogs_->informed.isEmpty());
-    QCOMPARE(w().statusLabel->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
   }
 
   void stopsBetweenPicturesWhenTheWindowCloses() {
@@ -381,10 +392,10 @@ class WindowCommandsTest : public QObject {
     chooseTarget();
     QTimer::singleShot(0, &w(), [this] {
       convert();
-      QTest::mouseClick(w().saveButton, Qt::LeftButton);
+      QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
       Command(w(), "palautaase")->trigger();
       Command(w(), "tkuvannimi")->trigger();
-      w().folderTree->setCurrentIndex(w().folderModel->index(target_->path()));
+      Find<QTreeView>(&w(), "sw")->setCurrentIndex(FolderModel(w())->index(target_->path()));
       w().onFolderChosen();
       ClickEntry(w(), "c.png");
     });
@@ -393,31 +404,31 @@ class WindowCommandsTest : public QObject {
     QVERIFY(dialogs_->confirmed.isEmpty());
     QVERIFY(dialogs_->informed.isEmpty());
     QVERIFY(dialogs_->asked.isEmpty());
-    QVERIFY(w().targetFolderCheck->isEnabled());
+    QVERIFY(Find<QCheckBox>(&w(), "cb1")->isEnabled());
     QCOMPARE(w().currentFolder(), pictures());
   }
 
   void resetsEveryControl() {
     loadPicture("talo.png");
     chooseTarget();
-    w().customWidthField->setText("700");
-    w().customHeightField->setText("800");
+    Find<QLineEdit>(&w(), "e1")->setText("700");
+    Find<QLineEdit>(&w(), "e3")->setText("800");
     w().setPreset(6);
-    w().qualitySlider->setValue(40);
-    w().fullSizeCheck->setChecked(true);
-    w().namePrefix = "x_";
-    w().textField->setText("Myydään");
-    w().textSizeField->setText("12");
-    w().textColourList->setCurrentIndex(5);
-    w().textPlacementList->setCurrentIndex(4);
-    w().textTransparencySlider->setValue(100);
-    w().logoPathField->setText("/nowhere/logo.png");
-    w().logoWidthField->setText("90");
-    w().logoTransparencySlider->setValue(10);
-    w().logoPlacementList->setCurrentIndex(1);
-    w().brightnessSlider->setValue(20);
-    w().contrastSlider->setValue(-30);
-    w().lightnessField->setText("44");  // typed, not yet taken
+    Find<QSlider>(&w(), "Tb1")->setValue(40);
+    Find<QCheckBox>(&w(), "cb3")->setChecked(true);
+    choosePrefix("x_");
+    Find<QLineEdit>(&w(), "Edit1")->setText("Myydään");
+    Find<QLineEdit>(&w(), "Edit2")->setText("12");
+    Find<QComboBox>(&w(), "Color1")->setCurrentIndex(5);
+    Find<QComboBox>(&w(), "cb")->setCurrentIndex(4);
+    Find<QSlider>(&w(), "vesit")->setValue(100);
+    Find<QLineEdit>(&w(), "Edit9")->setText("/nowhere/logo.png");
+    Find<QLineEdit>(&w(), "Edit10")->setText("90");
+    Find<QSlider>(&w(), "tb2")->setValue(10);
+    Find<QComboBox>(&w(), "cb2")->setCurrentIndex(1);
+    Find<QSlider>(&w(), "tkirkkaus")->setValue(20);
+    Find<QSlider>(&w(), "tkontrasti")->setValue(-30);
+    Find<QLineEdit>(&w(), "Edit8")->setText("44");  // typed, not yet taken
 
     Command(w(), "palautaase")->trigger();
     StoredSettings expected;
@@ -427,15 +438,15 @@ class WindowCommandsTest : public QObject {
     expected.namePrefix = "muok_";
     expected.textPlacement = 0;
     QCOMPARE(w().storedSettings(), expected);
-    QVERIFY(!w().targetFolderCheck->isEnabled());
-    for (const QSlider* bar : {w().brightnessSlider, w().contrastSlider, w().lightnessSlider}) {
+    QVERIFY(!Find<QCheckBox>(&w(), "cb1")->isEnabled());
+    for (const QSlider* bar : {Find<QSlider>(&w(), "tkirkkaus"), Find<QSlider>(&w(), "tkontrasti"), Find<QSlider>(&w(), "tvaloisuus")}) {
       QCOMPARE(bar->value(), 0);
     }
-    for (const QLineEdit* field : {w().brightnessField, w().contrastField, w().lightnessField}) {
+    for (const QLineEdit* field : {Find<QLineEdit>(&w(), "Edit6"), Find<QLineEdit>(&w(), "Edit7"), Find<QLineEdit>(&w(), "Edit8")}) {
       QCOMPARE(field->text(), QString("0"));
     }
     QVERIFY(!fullView_->isVisible());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w().folderTree));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Find<QTreeView>(&w(), "sw")));
     QCOMPARE(dialogs_->informed, QStringList{"Asetukset palautettu!"});
   }
 

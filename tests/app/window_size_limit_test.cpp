@@ -26,6 +26,7 @@ using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::FilesIn;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::ReadBytes;
+using mitoitin::testing::Find;
 
 namespace {
 
@@ -55,10 +56,10 @@ class ShowCounter : public QObject {
   }
 };
 
-QColor SizeColour(const MainWindow& window) { return window.sizeField->palette().color(QPalette::Text); }
+QColor SizeColour(const MainWindow& window) { return Find<QLineEdit>(&window, "Edit5")->palette().color(QPalette::Text); }
 
 QColor StatusTextColour(const MainWindow& window) {
-  return window.statusLabel->palette().color(QPalette::WindowText);
+  return Find<QLabel>(&window, "sb1")->palette().color(QPalette::WindowText);
 }
 
 }  // namespace
@@ -90,14 +91,14 @@ class WindowSizeLimitTest : public QObject {
     QVERIFY(WriteNoisyPicture(pictures(name), 320, 240, 7));
     ListFolder(w(), pictures());
     ClickEntry(w(), name);
-    QVERIFY(w().pictureLoaded);
-    w().pages->setCurrentIndex(1);
+    QVERIFY(w().pictureLoaded());
+    Find<QTabWidget>(&w(), "tnb")->setCurrentIndex(1);
   }
 
   void typeLimit(const QString& text) {
-    w().limitField->setText(text);
-    w().limitField->setFocus();
-    QTest::keyClick(w().limitField, Qt::Key_Return);
+    Find<QLineEdit>(&w(), "limitField")->setText(text);
+    Find<QLineEdit>(&w(), "limitField")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(&w(), "limitField"), Qt::Key_Return);
   }
 
   // The window's settings at quality q, without a limit.
@@ -124,25 +125,25 @@ class WindowSizeLimitTest : public QObject {
 
   // On "Pakkaus", in free space: nothing that was there moves or is covered.
   void sitsInThePagesFreeSpace() {
-    QWidget* page = w().pages->widget(1);
-    w().pages->setCurrentIndex(1);
-    QCOMPARE(w().limitCheck->parentWidget(), page);
-    QCOMPARE(w().limitCheck->text(), QString("Enintään"));
-    QCOMPARE(w().limitField->parentWidget(), page);
+    QWidget* page = Find<QTabWidget>(&w(), "tnb")->widget(1);
+    Find<QTabWidget>(&w(), "tnb")->setCurrentIndex(1);
+    QCOMPARE(Find<QCheckBox>(&w(), "limitCheck")->parentWidget(), page);
+    QCOMPARE(Find<QCheckBox>(&w(), "limitCheck")->text(), QString("Enintään"));
+    QCOMPARE(Find<QLineEdit>(&w(), "limitField")->parentWidget(), page);
     auto* unit = page->findChild<QLabel*>("limitUnit");
     QVERIFY(unit != nullptr);
     QCOMPARE(unit->text(), QString("kt"));
-    QVERIFY(!w().limitCheck->isChecked());
-    QCOMPARE(w().limitField->text(), QString("100"));
+    QVERIFY(!Find<QCheckBox>(&w(), "limitCheck")->isChecked());
+    QCOMPARE(Find<QLineEdit>(&w(), "limitField")->text(), QString("100"));
 
-    QCOMPARE(w().qualitySlider->geometry(), QRect(72, 32, 217, 45));
-    QCOMPARE(w().qualityField->geometry(), QRect(296, 33, 25, 21));
+    QCOMPARE(Find<QSlider>(&w(), "Tb1")->geometry(), QRect(72, 32, 217, 45));
+    QCOMPARE(Find<QLineEdit>(&w(), "ed1")->geometry(), QRect(296, 33, 25, 21));
     // The size field keeps its place; it is widened to show six digits.
-    QCOMPARE(w().sizeField->geometry().topLeft(), QPoint(216, 103));
-    QCOMPARE(w().sizeField->height(), 21);
-    QVERIFY(w().sizeField->width() >= 33);
-    QCOMPARE(w().fullSizeCheck->geometry(), QRect(80, 104, 16, 16));
-    const QList<QWidget*> added = {w().limitCheck, w().limitField, unit};
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit5")->geometry().topLeft(), QPoint(216, 103));
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit5")->height(), 21);
+    QVERIFY(Find<QLineEdit>(&w(), "Edit5")->width() >= 33);
+    QCOMPARE(Find<QCheckBox>(&w(), "cb3")->geometry(), QRect(80, 104, 16, 16));
+    const QList<QWidget*> added = {Find<QCheckBox>(&w(), "limitCheck"), Find<QLineEdit>(&w(), "limitField"), unit};
     for (QWidget* widget : added) {
       QVERIFY2(page->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
       for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -154,10 +155,10 @@ class WindowSizeLimitTest : public QObject {
   }
 
   void fieldTakesDigitsOnly() {
-    w().limitField->clear();
-    w().limitField->setFocus();
-    QTest::keyClicks(w().limitField, "-1a2,5 kt");
-    QCOMPARE(w().limitField->text(), QString("125"));
+    Find<QLineEdit>(&w(), "limitField")->clear();
+    Find<QLineEdit>(&w(), "limitField")->setFocus();
+    QTest::keyClicks(Find<QLineEdit>(&w(), "limitField"), "-1a2,5 kt");
+    QCOMPARE(Find<QLineEdit>(&w(), "limitField")->text(), QString("125"));
   }
 
   // One render picks the quality; the slider and its field follow it.
@@ -166,24 +167,24 @@ class WindowSizeLimitTest : public QObject {
     typeLimit("60");
     QVERIFY(dialogs_->informed.isEmpty());
     ShowCounter renders;
-    w().preview->installEventFilter(&renders);
-    QTest::mouseClick(w().limitCheck, Qt::LeftButton);
-    QVERIFY(w().limitCheck->isChecked());
+    Find<QLabel>(&w(), "image1")->installEventFilter(&renders);
+    QTest::mouseClick(Find<QCheckBox>(&w(), "limitCheck"), Qt::LeftButton);
+    QVERIFY(Find<QCheckBox>(&w(), "limitCheck")->isChecked());
     QCOMPARE(renders.shown, 1);
 
-    const int quality = w().qualitySlider->value();
-    QCOMPARE(w().qualityField->text(), QString::number(quality));
+    const int quality = Find<QSlider>(&w(), "Tb1")->value();
+    QCOMPARE(Find<QLineEdit>(&w(), "ed1")->text(), QString::number(quality));
     QVERIFY(quality > 0 && quality < 100);
     QVERIFY(w().resultJpeg().size() <= 60000u);
     QVERIFY(bytesAt(quality + 1) > 60000u);
     QCOMPARE(w().resultJpeg().size(), bytesAt(quality));
-    QCOMPARE(w().sizeField->text(), QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit5")->text(), QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
     QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
 
     // A new limit renders again; the same one does not.
     typeLimit("30");
     QCOMPARE(renders.shown, 2);
-    QVERIFY(w().qualitySlider->value() < quality);
+    QVERIFY(Find<QSlider>(&w(), "Tb1")->value() < quality);
     QVERIFY(w().resultJpeg().size() <= 30000u);
     typeLimit("30");
     QCOMPARE(renders.shown, 2);
@@ -192,54 +193,54 @@ class WindowSizeLimitTest : public QObject {
   void movingTheSliderTurnsTheLimitOff() {
     loadPicture();
     typeLimit("40");
-    w().limitCheck->setChecked(true);
-    const int chosen = w().qualitySlider->value();
-    QVERIFY(w().limitCheck->isChecked());  // the render's own move kept it on
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(true);
+    const int chosen = Find<QSlider>(&w(), "Tb1")->value();
+    QVERIFY(Find<QCheckBox>(&w(), "limitCheck")->isChecked());  // the render's own move kept it on
 
-    w().qualitySlider->setFocus();
-    QTest::keyClick(w().qualitySlider, Qt::Key_Right);
-    QVERIFY(!w().limitCheck->isChecked());
-    QCOMPARE(w().qualitySlider->value(), chosen + 1);
-    QCOMPARE(w().qualityField->text(), QString::number(chosen + 1));
+    Find<QSlider>(&w(), "Tb1")->setFocus();
+    QTest::keyClick(Find<QSlider>(&w(), "Tb1"), Qt::Key_Right);
+    QVERIFY(!Find<QCheckBox>(&w(), "limitCheck")->isChecked());
+    QCOMPARE(Find<QSlider>(&w(), "Tb1")->value(), chosen + 1);
+    QCOMPARE(Find<QLineEdit>(&w(), "ed1")->text(), QString::number(chosen + 1));
 
     // The release renders at the slider's quality, with no limit.
-    QTest::mouseClick(w().qualitySlider, Qt::LeftButton, {}, QPoint(5, 10));
-    QCOMPARE(w().resultJpeg().size(), bytesAt(w().qualitySlider->value()));
-    QVERIFY(!w().limitCheck->isChecked());
+    QTest::mouseClick(Find<QSlider>(&w(), "Tb1"), Qt::LeftButton, {}, QPoint(5, 10));
+    QCOMPARE(w().resultJpeg().size(), bytesAt(Find<QSlider>(&w(), "Tb1")->value()));
+    QVERIFY(!Find<QCheckBox>(&w(), "limitCheck")->isChecked());
   }
 
   void aPictureThatDoesNotFitGoesToQualityZeroInRed() {
     loadPicture();
     typeLimit("1");
-    w().limitCheck->setChecked(true);
-    QCOMPARE(w().qualitySlider->value(), 0);
-    QCOMPARE(w().qualityField->text(), QString("0"));
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(true);
+    QCOMPARE(Find<QSlider>(&w(), "Tb1")->value(), 0);
+    QCOMPARE(Find<QLineEdit>(&w(), "ed1")->text(), QString("0"));
     QCOMPARE(w().resultJpeg().size(), bytesAt(0));
     QCOMPARE(SizeColour(w()), kRed);
-    QCOMPARE(w().statusLabel->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
     QCOMPARE(StatusTextColour(w()), kRed);
 
     typeLimit("100000");
-    QCOMPARE(w().qualitySlider->value(), 100);
+    QCOMPARE(Find<QSlider>(&w(), "Tb1")->value(), 100);
     QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
     QCOMPARE(StatusTextColour(w()), QApplication::palette().color(QPalette::WindowText));
 
     // The save writes what the render made, and its report stays.
     typeLimit("1");
-    QCOMPARE(w().statusLabel->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
-    QTest::mouseClick(w().saveButton, Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Kuva ei mahdu 1 kt:hen tässä koossa — pienennä kuvaa"));
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
     QCOMPARE(ReadBytes(pictures("muok_kuva.jpg")).size(), qsizetype(bytesAt(0)));
-    w().limitCheck->setChecked(false);
-    QCOMPARE(w().statusLabel->text(), "Kuva tallennettu nimellä: " + pictures("muok_kuva.jpg"));
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(false);
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), "Kuva tallennettu nimellä: " + pictures("muok_kuva.jpg"));
     QCOMPARE(SizeColour(w()), QApplication::palette().color(QPalette::Text));
 
     // Turning the limit off takes the warning away.
-    w().limitCheck->setChecked(true);
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(true);
     QCOMPARE(StatusTextColour(w()), kRed);
-    w().limitCheck->setChecked(false);
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
-    QCOMPARE(w().qualitySlider->value(), 0);
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(false);
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
+    QCOMPARE(Find<QSlider>(&w(), "Tb1")->value(), 0);
   }
 
   void refusesABadLimitAndKeepsThePreviousOne_data() {
@@ -255,20 +256,20 @@ class WindowSizeLimitTest : public QObject {
     QFETCH(QString, typed);
     loadPicture();
     typeLimit("45");
-    w().limitCheck->setChecked(true);
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(true);
     const std::vector<std::uint8_t> before = w().resultJpeg();
     typeLimit(typed);
     QCOMPARE(dialogs_->informed, QStringList{QString::fromUtf8(kBadLimit)});
-    QCOMPARE(w().limitField->text(), QString("45"));
-    QVERIFY(w().limitCheck->isChecked());
+    QCOMPARE(Find<QLineEdit>(&w(), "limitField")->text(), QString("45"));
+    QVERIFY(Find<QCheckBox>(&w(), "limitCheck")->isChecked());
     QVERIFY(w().resultJpeg() == before);
 
     // Checking the box with a bad field: the box, then the previous limit.
-    w().limitCheck->setChecked(false);
-    w().limitField->setText(typed);
-    w().limitCheck->setChecked(true);
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(false);
+    Find<QLineEdit>(&w(), "limitField")->setText(typed);
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(true);
     QCOMPARE(dialogs_->informed.size(), 2);
-    QCOMPARE(w().limitField->text(), QString("45"));
+    QCOMPARE(Find<QLineEdit>(&w(), "limitField")->text(), QString("45"));
     QVERIFY(w().resultJpeg().size() <= 45000u);
   }
 
@@ -282,7 +283,7 @@ class WindowSizeLimitTest : public QObject {
   void settingsSaveResetAndLoadTheLimit() {
     typeLimit("77");
     QCOMPARE(w().storedSettings().maxKilobytes, 0);
-    w().limitCheck->setChecked(true);
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(true);
     QCOMPARE(w().storedSettings().maxKilobytes, 77);
     QCOMPARE(w().readSettings().maxKilobytes, 77);
     Command(w(), "tallennaaset")->trigger();
@@ -290,16 +291,16 @@ class WindowSizeLimitTest : public QObject {
     QCOMPARE(mitoitin::LoadSettingsFile(path, {}).maxKilobytes, 77);
 
     Command(w(), "palautaase")->trigger();
-    QVERIFY(!w().limitCheck->isChecked());
-    QCOMPARE(w().limitField->text(), QString("100"));
+    QVERIFY(!Find<QCheckBox>(&w(), "limitCheck")->isChecked());
+    QCOMPARE(Find<QLineEdit>(&w(), "limitField")->text(), QString("100"));
     QCOMPARE(w().readSettings().maxKilobytes, 0);
 
     // A new window takes the saved limit as start-up does.
     cleanup();
     openWindow();
     w().applyStoredSettings(mitoitin::LoadSettingsFile(path, w().storedSettings()));
-    QVERIFY(w().limitCheck->isChecked());
-    QCOMPARE(w().limitField->text(), QString("77"));
+    QVERIFY(Find<QCheckBox>(&w(), "limitCheck")->isChecked());
+    QCOMPARE(Find<QLineEdit>(&w(), "limitField")->text(), QString("77"));
     QCOMPARE(w().readSettings().maxKilobytes, 77);
   }
 
@@ -310,9 +311,9 @@ class WindowSizeLimitTest : public QObject {
     QTemporaryDir target;
     ListFolder(w(), pictures());
     dialogs_->folder = target.path();
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
     typeLimit("25");
-    w().limitCheck->setChecked(true);
+    Find<QCheckBox>(&w(), "limitCheck")->setChecked(true);
     Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
     const QStringList saved = FilesIn(target.path());
     QCOMPARE(saved, (QStringList{"muok_k1.jpg", "muok_k2.jpg", "muok_k3.jpg"}));

@@ -41,8 +41,8 @@ class WindowStartUpTest : public QObject {
     QCOMPARE(window->findChild<QLineEdit*>("Edit1")->text(), QString("Myydään"));
     QCOMPARE(window->findChild<QLineEdit*>("Edit9")->text(), logo);
     QCOMPARE(window->findChild<QLineEdit*>("Edit10")->text(), QString("40"));
-    QCOMPARE(window->logoSourceWidth, 64);
-    QCOMPARE(window->logoSourceHeight, 32);
+    QCOMPARE(window->logoSourceSize().width(), 64);
+    QCOMPARE(window->logoSourceSize().height(), 32);
     QVERIFY(dialogs.errors.isEmpty());
   }
 };

@@ -5,16 +5,41 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QString>
 #include <QStringList>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "app/main_window.h"
 
 namespace mitoitin::testing {
+
+// The window's widget of that object name, as a user finds it on screen; null
+// when there is none.
+template <class T>
+T* Find(const QWidget* root, const char* name) {
+  return root->findChild<T*>(name);
+}
+
+// The folder tree's model.
+inline QFileSystemModel* FolderModel(MainWindow& window) {
+  return qobject_cast<QFileSystemModel*>(Find<QTreeView>(&window, "sw")->model());
+}
+
+// The menu bar's menu of that title; null when there is none.
+inline QMenu* Menu(MainWindow& window, const QString& title) {
+  for (QAction* action : window.menuBar()->actions()) {
+    if (action->text() == title) return action->menu();
+  }
+  return nullptr;
+}
 
 // A picture with some structure, so that compression has work to do; its
 // format from the file name unless `format` names one.
@@ -51,9 +76,10 @@ inline void ListFolder(MainWindow& window, const QString& folder) {
 
 // Selects the entry and runs the list's click handler.
 inline void ClickEntry(MainWindow& window, const QString& name) {
-  const QList<QTreeWidgetItem*> found = window.pictureList->findItems(name, Qt::MatchExactly);
+  QTreeWidget* list = Find<QTreeWidget>(&window, "tw");
+  const QList<QTreeWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
   if (found.isEmpty()) return;
-  window.pictureList->setCurrentItem(found.front());
+  list->setCurrentItem(found.front());
   window.guarded([&window] { window.onPictureClicked(); });
 }
 
@@ -66,7 +92,7 @@ inline QColor TextColour(const QLabel* label) {
 }
 
 inline QColor StatusColour(const MainWindow& window) {
-  return window.statusLabel->palette().color(QPalette::Window);
+  return Find<QLabel>(&window, "sb1")->palette().color(QPalette::Window);
 }
 
 }  // namespace mitoitin::testing

@@ -4,15 +4,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <memory>
 
 #include "app/main_window.h"
 #include "fake_dialogs.h"
+#include "window_test_support.h"
 
 using mitoitin::MainWindow;
 using mitoitin::testing::FakeDialogs;
+using mitoitin::testing::ClickEntry;
+using mitoitin::testing::Find;
+using mitoitin::testing::ListFolder;
+using mitoitin::testing::WritePicture;
 
 namespace {
 
@@ -70,37 +76,42 @@ class WindowTextsInFullTest : public QObject {
   }
   void sizeFieldShowsTheWholeNumber() {
     QFETCH(QString, kilobytes);
-    w().pages->setCurrentIndex(1);
-    w().sizeField->setText(kilobytes);
-    QVERIFY2(ShowsWholeText(w().sizeField), qPrintable(kilobytes));
+    Find<QTabWidget>(&w(), "tnb")->setCurrentIndex(1);
+    Find<QLineEdit>(&w(), "Edit5")->setText(kilobytes);
+    QVERIFY2(ShowsWholeText(Find<QLineEdit>(&w(), "Edit5")), qPrintable(kilobytes));
     const auto* unit = w().findChild<QLabel*>("StaticText15");
     QVERIFY(unit != nullptr);
     QCOMPARE(unit->text(), QString("kt"));
-    QVERIFY(unit->x() > w().sizeField->geometry().right());
-    QVERIFY(unit->geometry().right() < w().pages->currentWidget()->width());
-    SaveScreenshot(w().pages, "page_pakkaus.png");
+    QVERIFY(unit->x() > Find<QLineEdit>(&w(), "Edit5")->geometry().right());
+    QVERIFY(unit->geometry().right() < Find<QTabWidget>(&w(), "tnb")->currentWidget()->width());
+    SaveScreenshot(Find<QTabWidget>(&w(), "tnb"), "page_pakkaus.png");
   }
 
   void logoPlacesAreReadableInFull() {
-    w().pictureLoaded = true;  // the page opens only with a picture
-    w().pages->setCurrentIndex(4);
-    QCOMPARE(w().pages->currentIndex(), 4);
-    for (int i = 0; i < w().logoPlacementList->count(); ++i) {
-      w().logoPlacementList->setCurrentIndex(i);
-      QVERIFY2(ShowsWholeText(w().logoPlacementList->lineEdit()), qPrintable(w().logoPlacementList->itemText(i)));
+    // The page opens only with a picture.
+    QTemporaryDir folder;
+    QVERIFY(WritePicture(folder.filePath("a.png")));
+    ListFolder(w(), folder.path());
+    ClickEntry(w(), "a.png");
+    QVERIFY(w().pictureLoaded());
+    Find<QTabWidget>(&w(), "tnb")->setCurrentIndex(4);
+    QCOMPARE(Find<QTabWidget>(&w(), "tnb")->currentIndex(), 4);
+    for (int i = 0; i < Find<QComboBox>(&w(), "cb2")->count(); ++i) {
+      Find<QComboBox>(&w(), "cb2")->setCurrentIndex(i);
+      QVERIFY2(ShowsWholeText(Find<QComboBox>(&w(), "cb2")->lineEdit()), qPrintable(Find<QComboBox>(&w(), "cb2")->itemText(i)));
     }
-    QVERIFY(w().logoPlacementList->geometry().right() < w().pages->currentWidget()->width());
-    w().logoPlacementList->setCurrentIndex(3);
-    SaveScreenshot(w().pages, "page_logo.png");
+    QVERIFY(Find<QComboBox>(&w(), "cb2")->geometry().right() < Find<QTabWidget>(&w(), "tnb")->currentWidget()->width());
+    Find<QComboBox>(&w(), "cb2")->setCurrentIndex(3);
+    SaveScreenshot(Find<QTabWidget>(&w(), "tnb"), "page_logo.png");
   }
 
   void targetFolderHintHasThreeLines() {
-    const QString hint = w().targetFolderField->toolTip();
+    const QString hint = Find<QLineEdit>(&w(), "e2")->toolTip();
     QVERIFY(!hint.contains('\r'));
     QCOMPARE(hint.split('\n'),
              QStringList({"Tässä polku, jonne uusi kuva tallennetaan.",
                           "Jos tyhjä, niin tallennetaan kuvan ", "alkuperäiseen kansioon."}));
-    QToolTip::showText(w().targetFolderField->mapToGlobal(QPoint(4, 4)), hint, w().targetFolderField);
+    QToolTip::showText(Find<QLineEdit>(&w(), "e2")->mapToGlobal(QPoint(4, 4)), hint, Find<QLineEdit>(&w(), "e2"));
     QWidget* tip = nullptr;
     for (QWidget* shown : QApplication::topLevelWidgets()) {
       if (shown->inherits("QTipLabel") && shown->isVisible()) tip = shown;

@@ -26,6 +26,8 @@ using mitoitin::testing::Command;
 using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::WritePicture;
+using mitoitin::testing::Find;
+using mitoitin::testing::Menu;
 
 namespace {
 
@@ -61,7 +63,7 @@ class WindowTurnTest : public QObject {
 
   void show(const QString& name) {
     ClickEntry(w(), name);
-    QVERIFY(w().pictureLoaded);
+    QVERIFY(w().pictureLoaded());
   }
   void run(const char* command) { Command(w(), command)->trigger(); }
 
@@ -98,7 +100,7 @@ class WindowTurnTest : public QObject {
       QVERIFY(action != nullptr);
       QCOMPARE(action->text(), QString::fromUtf8(c.caption));
       QCOMPARE(action->shortcut(), c.keys);
-      QVERIFY(w().actionsMenu->actions().contains(action));
+      QVERIFY(Menu(w(), "Toiminnot")->actions().contains(action));
     }
   }
 
@@ -177,19 +179,19 @@ class WindowTurnTest : public QObject {
     mitoitin::WritePng(source, pictures("a.png").toStdString());
     mitoitin::WritePng(Turned(source, mitoitin::kTurnRight), pictures("b.png").toStdString());
     ListFolder(w(), pictures());
-    w().textField->setText("Myyty");
+    Find<QLineEdit>(&w(), "Edit1")->setText("Myyty");
     w().onTextFieldEdited();
     show("b.png");
     w().renderShownPicture();
     const std::vector<std::uint8_t> stored = w().resultJpeg();
-    const QString x = w().textXField->text(), y = w().textYField->text();
+    const QString x = Find<QLineEdit>(&w(), "Edit3")->text(), y = Find<QLineEdit>(&w(), "Edit4")->text();
     const QString resized = w().headerText(1);
     show("a.png");
     run("kaannaoikealle");
     w().renderShownPicture();
     QCOMPARE(w().headerText(1), resized);
-    QCOMPARE(w().textXField->text(), x);
-    QCOMPARE(w().textYField->text(), y);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit3")->text(), x);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit4")->text(), y);
     QVERIFY(w().resultJpeg() == stored);
   }
 
@@ -199,7 +201,7 @@ class WindowTurnTest : public QObject {
     show("a.png");
     run("kaannaoikealle");
     dialogs_->folder = target_->path();
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
     run("Muutahakemistonkaikkikuvat1");
     const Bitmap saved = ReadPicture((target_->path() + "/muok_a.jpg").toStdString());
     QCOMPARE(saved.width(), 800);
@@ -217,7 +219,7 @@ class WindowTurnTest : public QObject {
     w().setPreset(6);
     show("a.png");
     dialogs_->folder = target_->path();
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
     run("Muutahakemistonkaikkikuvat1");
     run("kaannaoikealle");
     QVERIFY(mitoitin::SamePixels(*w().workingBitmap(), Turned(last, mitoitin::kTurnRight)));
@@ -227,8 +229,8 @@ class WindowTurnTest : public QObject {
     QVERIFY(WritePicture(pictures("pieni.png"), 320, 240));
     QVERIFY(WritePicture(pictures("suuri.png"), 1200, 900));
     ListFolder(w(), pictures());
-    QVERIFY(!w().noEnlargeCheck->isChecked());
-    w().noEnlargeCheck->setChecked(true);
+    QVERIFY(!Find<QCheckBox>(&w(), "cb4")->isChecked());
+    Find<QCheckBox>(&w(), "cb4")->setChecked(true);
     QVERIFY(w().storedSettings().noEnlarge);
     const char* const large[] = {"800 x 600", "600 x 450", "800 x 600", "1000 x 750",
                                  "500 x 375", "667 x 500", "1200 x 900"};
@@ -242,7 +244,7 @@ class WindowTurnTest : public QObject {
     // Unchecking shows the preset's size again at once.
     w().setPreset(0);
     show("pieni.png");
-    w().noEnlargeCheck->setChecked(false);
+    Find<QCheckBox>(&w(), "cb4")->setChecked(false);
     QCOMPARE(w().headerText(1), QString("Muutettu: 800 x 600"));
   }
 
@@ -251,10 +253,10 @@ class WindowTurnTest : public QObject {
     QVERIFY(!stored.noEnlarge);
     stored.noEnlarge = true;
     w().applyStoredSettings(stored);
-    QVERIFY(w().noEnlargeCheck->isChecked());
+    QVERIFY(Find<QCheckBox>(&w(), "cb4")->isChecked());
     QCOMPARE(w().storedSettings(), stored);
     Command(w(), "palautaase")->trigger();
-    QVERIFY(!w().noEnlargeCheck->isChecked());
+    QVERIFY(!Find<QCheckBox>(&w(), "cb4")->isChecked());
   }
 };
 

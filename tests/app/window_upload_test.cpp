@@ -27,6 +27,7 @@ using mitoitin::testing::StatusColour;
 using mitoitin::testing::TextColour;
 using mitoitin::testing::WritePicture;
 using namespace std::chrono_literals;
+using mitoitin::testing::Find;
 
 namespace {
 
@@ -119,10 +120,10 @@ class WindowUploadTest : public QObject {
     QVERIFY(WritePicture(folder_->filePath("talo.png")));
     ListFolder(w(), folder_->path());
     ClickEntry(w(), "talo.png");
-    QVERIFY(w().uploadButton->isEnabled());
+    QVERIFY(Find<QPushButton>(&w(), "Button4")->isEnabled());
   }
 
-  void send() { QTest::mouseClick(w().uploadButton, Qt::LeftButton); }
+  void send() { QTest::mouseClick(Find<QPushButton>(&w(), "Button4"), Qt::LeftButton); }
 
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
@@ -161,12 +162,12 @@ class WindowUploadTest : public QObject {
         QGuiApplication::clipboard()->text(),
         QString("<A HREF=http://kuvat.example/%1.jpg><IMG SRC=http://kuvat.example/t/%1.jpg></A>")
             .arg(md5));
-    QCOMPARE(w().uploadLabel->text(), QString("OK!"));
-    QCOMPARE(TextColour(w().uploadLabel), kGreen);
-    QCOMPARE(w().statusLabel->text(),
+    QCOMPARE(Find<QLabel>(&w(), "Label1")->text(), QString("OK!"));
+    QCOMPARE(TextColour(Find<QLabel>(&w(), "Label1")), kGreen);
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(),
              QString("Valmis.. *** Kuvan img tagi löytyy työpöydältä (CTRL + V) ***"));
     QCOMPARE(StatusColour(w()), QColor(0xA6, 0xCA, 0xF0));
-    QVERIFY(w().uploadButton->isEnabled());
+    QVERIFY(Find<QPushButton>(&w(), "Button4")->isEnabled());
   }
 
   void explainsHowToSetAMissingAddress() {
@@ -175,7 +176,7 @@ class WindowUploadTest : public QObject {
     QCOMPARE(dialogs_->informed.size(), 1);
     QVERIFY(dialogs_->informed.front().startsWith("Kuvapalvelimen osoitetta ei ole asetettu."));
     QVERIFY(dialogs_->informed.front().contains("Asetukset > Kuvapalvelimen osoite..."));
-    QVERIFY(w().uploadLabel->text().isEmpty());
+    QVERIFY(Find<QLabel>(&w(), "Label1")->text().isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
   }
 
@@ -203,12 +204,12 @@ class WindowUploadTest : public QObject {
     w().setUploadTimeLimit(1500ms);
     loadPicture();
     send();
-    QCOMPARE(w().uploadLabel->text(), QString("Virhe2!"));
-    QCOMPARE(TextColour(w().uploadLabel), kRed);
+    QCOMPARE(Find<QLabel>(&w(), "Label1")->text(), QString("Virhe2!"));
+    QCOMPARE(TextColour(Find<QLabel>(&w(), "Label1")), kRed);
     QCOMPARE(dialogs_->errors.size(), errorBox ? 1 : 0);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("ennen"));
-    QCOMPARE(w().statusLabel->text(), QString("Valmis.."));
-    QVERIFY(w().uploadButton->isEnabled());
+    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
+    QVERIFY(Find<QPushButton>(&w(), "Button4")->isEnabled());
   }
 
   // Only the send button waits for the answer: a second upload is refused,
@@ -224,21 +225,21 @@ class WindowUploadTest : public QObject {
     bool saveEnabledAfterPreset = false;
     bool sendEnabledAfterPreset = true;
     QTimer::singleShot(300ms, &w(), [&] {
-      enabledWhileWaiting = w().uploadButton->isEnabled();
-      labelWhileWaiting = w().uploadLabel->text();
+      enabledWhileWaiting = Find<QPushButton>(&w(), "Button4")->isEnabled();
+      labelWhileWaiting = Find<QLabel>(&w(), "Label1")->text();
       w().uploadResult();
       w().setPreset(1);
       widthAfterPreset = w().workingBitmap()->width();
-      saveEnabledAfterPreset = w().saveButton->isEnabled();
-      sendEnabledAfterPreset = w().uploadButton->isEnabled();
+      saveEnabledAfterPreset = Find<QPushButton>(&w(), "Button1")->isEnabled();
+      sendEnabledAfterPreset = Find<QPushButton>(&w(), "Button4")->isEnabled();
       Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
       Command(w(), "tkuvannimi")->trigger();
-      QTest::mouseClick(w().saveButton, Qt::LeftButton);
+      QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
     });
     send();
     QVERIFY(!enabledWhileWaiting);
     QCOMPARE(labelWhileWaiting, QString("Odota.."));
-    QCOMPARE(TextColour(w().uploadLabel), kRed);
+    QCOMPARE(TextColour(Find<QLabel>(&w(), "Label1")), kRed);
     QCOMPARE(host.connections(), 1);
     QCOMPARE(widthAfterPreset, 600);
     QVERIFY(saveEnabledAfterPreset);
@@ -248,7 +249,7 @@ class WindowUploadTest : public QObject {
     QCOMPARE(dialogs_->asked, QStringList{"Kuva tallennetaan lisäämällä nimeen:"});
     QCOMPARE(mitoitin::testing::FilesIn(folder_->path()),
              QStringList({"muok_talo.jpg", "talo.png"}));
-    QVERIFY(w().uploadButton->isEnabled());
+    QVERIFY(Find<QPushButton>(&w(), "Button4")->isEnabled());
   }
 
   void leavesTheClipboardAloneWhenTheWindowCloses() {

@@ -26,6 +26,8 @@ using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::WriteBytes;
 using mitoitin::testing::WritePicture;
+using mitoitin::testing::FolderModel;
+using mitoitin::testing::Find;
 
 namespace {
 
@@ -67,7 +69,7 @@ class WindowUserActionsTest : public QObject {
     QVERIFY(WritePicture(folder_->filePath("a.png")));
     QVERIFY(WritePicture(folder_->filePath("b.png"), 200, 300));
     ListFolder(w(), folder_->path());
-    QCOMPARE(w().pictureList->topLevelItemCount(), 2);
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->topLevelItemCount(), 2);
   }
 
  private slots:
@@ -88,9 +90,9 @@ class WindowUserActionsTest : public QObject {
   void drawsTheWaitStatusBeforeTheLoad() {
     listTwoPictures();
     QTest::qWait(50);
-    const PaintedTexts painted(w().statusLabel);
+    const PaintedTexts painted(Find<QLabel>(&w(), "sb1"));
     ClickEntry(w(), "a.png");
-    QVERIFY(w().pictureLoaded);
+    QVERIFY(w().pictureLoaded());
     QVERIFY2(painted.texts.contains("Odota.."), qPrintable(painted.texts.join('|')));
   }
 
@@ -100,48 +102,48 @@ class WindowUserActionsTest : public QObject {
     QTemporaryDir target;
     ListFolder(w(), folder_->path());
     dialogs_->folder = target.path();
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
-    QVERIFY(w().targetFolderCheck->isChecked());
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
+    QVERIFY(Find<QCheckBox>(&w(), "cb1")->isChecked());
     Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
     QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY(w().statusLabel->text() != "Odota..");
+    QVERIFY(Find<QLabel>(&w(), "sb1")->text() != "Odota..");
   }
 
   void rightButtonLeavesTheSelectionAlone() {
     listTwoPictures();
     ClickEntry(w(), "a.png");
-    QTreeWidgetItem* shown = w().pictureList->currentItem();
-    QTreeWidgetItem* other = w().pictureList->findItems("b.png", Qt::MatchExactly).front();
-    const QPoint centre = w().pictureList->visualItemRect(other).center();
-    QTest::mouseClick(w().pictureList->viewport(), Qt::RightButton, {}, centre);
-    QTest::mouseDClick(w().pictureList->viewport(), Qt::RightButton, {}, centre);
-    QCOMPARE(w().pictureList->currentItem(), shown);
-    QCOMPARE(w().pictureList->selectedItems(), QList<QTreeWidgetItem*>{shown});
-    QTest::mouseClick(w().pictureList->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w().pictureList->currentItem(), other);
+    QTreeWidgetItem* shown = Find<QTreeWidget>(&w(), "tw")->currentItem();
+    QTreeWidgetItem* other = Find<QTreeWidget>(&w(), "tw")->findItems("b.png", Qt::MatchExactly).front();
+    const QPoint centre = Find<QTreeWidget>(&w(), "tw")->visualItemRect(other).center();
+    QTest::mouseClick(Find<QTreeWidget>(&w(), "tw")->viewport(), Qt::RightButton, {}, centre);
+    QTest::mouseDClick(Find<QTreeWidget>(&w(), "tw")->viewport(), Qt::RightButton, {}, centre);
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->currentItem(), shown);
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->selectedItems(), QList<QTreeWidgetItem*>{shown});
+    QTest::mouseClick(Find<QTreeWidget>(&w(), "tw")->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(Find<QTreeWidget>(&w(), "tw")->currentItem(), other);
     QCOMPARE(w().workingBitmap()->height(), 600);
   }
 
   // Folders made elsewhere do not change the tree by themselves.
   void folderTreeDoesNotRefreshByItself() {
     QVERIFY(QDir(folder_->path()).mkdir("Kuvat"));
-    const QPersistentModelIndex index = w().folderModel->index(folder_->path());
+    const QPersistentModelIndex index = FolderModel(w())->index(folder_->path());
     QVERIFY(index.isValid());
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().folderTree->expand(up);
-    w().folderTree->expand(index);
-    w().folderTree->setCurrentIndex(index);
-    w().folderTree->scrollTo(index);
-    QTRY_COMPARE(w().folderModel->rowCount(index), 1);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) Find<QTreeView>(&w(), "sw")->expand(up);
+    Find<QTreeView>(&w(), "sw")->expand(index);
+    Find<QTreeView>(&w(), "sw")->setCurrentIndex(index);
+    Find<QTreeView>(&w(), "sw")->scrollTo(index);
+    QTRY_COMPARE(FolderModel(w())->rowCount(index), 1);
     QTest::qWait(300);
-    const int scrolled = w().folderTree->verticalScrollBar()->value();
+    const int scrolled = Find<QTreeView>(&w(), "sw")->verticalScrollBar()->value();
 
     for (const char* name : {"uusi1", "uusi2", "uusi3"}) {
       QVERIFY(QDir(folder_->path()).mkdir(name));
     }
     QTest::qWait(2000);
-    QCOMPARE(w().folderModel->rowCount(index), 1);
-    QCOMPARE(w().folderModel->filePath(w().folderTree->currentIndex()), folder_->path());
-    QCOMPARE(w().folderTree->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(FolderModel(w())->rowCount(index), 1);
+    QCOMPARE(FolderModel(w())->filePath(Find<QTreeView>(&w(), "sw")->currentIndex()), folder_->path());
+    QCOMPARE(Find<QTreeView>(&w(), "sw")->verticalScrollBar()->value(), scrolled);
   }
 
   // The tree scrolls to the user's folder before its siblings have arrived;
@@ -154,24 +156,24 @@ class WindowUserActionsTest : public QObject {
     w().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w()));
     const QString mine = folder_->filePath("m");
-    const QModelIndex index = w().folderModel->index(mine);
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) w().folderTree->expand(up);
-    w().folderTree->setCurrentIndex(index);
-    w().folderTree->scrollTo(index);
-    QTRY_COMPARE(w().folderModel->rowCount(w().folderModel->index(folder_->path())), 201);
+    const QModelIndex index = FolderModel(w())->index(mine);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) Find<QTreeView>(&w(), "sw")->expand(up);
+    Find<QTreeView>(&w(), "sw")->setCurrentIndex(index);
+    Find<QTreeView>(&w(), "sw")->scrollTo(index);
+    QTRY_COMPARE(FolderModel(w())->rowCount(FolderModel(w())->index(folder_->path())), 201);
     QTest::qWait(300);
-    const QModelIndex shown = w().folderTree->currentIndex();
-    QCOMPARE(w().folderModel->filePath(shown), mine);
-    QVERIFY(w().folderTree->viewport()->rect().contains(w().folderTree->visualRect(shown)));
+    const QModelIndex shown = Find<QTreeView>(&w(), "sw")->currentIndex();
+    QCOMPARE(FolderModel(w())->filePath(shown), mine);
+    QVERIFY(Find<QTreeView>(&w(), "sw")->viewport()->rect().contains(Find<QTreeView>(&w(), "sw")->visualRect(shown)));
   }
 
   void fileDialogsOpenInThePictureFolder() {
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
     QCOMPARE(dialogs_->folderStarts, QStringList{QDir::homePath()});
 
     listTwoPictures();
     ClickEntry(w(), "b.png");
-    QTest::mouseClick(w().browseButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
     QCOMPARE(Folder(dialogs_->folderStarts.last()), Folder(folder_->path()));
     w().chooseLogo();
     QCOMPARE(Folder(dialogs_->pictureStarts.last()), Folder(folder_->path()));
