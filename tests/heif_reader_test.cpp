@@ -280,6 +280,22 @@ TEST(HeifColourProfileTest, DisplayP3FromNclx) {
   EXPECT_NEAR(grey[2], 128, 1);
 }
 
+// A phone's Display P3 picture is read in sRGB: the same red as in the
+// profile test above, while grey stays grey.
+TEST(HeifReaderTest, DisplayP3PictureIsReadInSrgb) {
+  HeifSource source;
+  source.width = 32;
+  source.height = 32;
+  source.pixel = [](int x, int) {
+    return x < 16 ? Rgba{200, 100, 50, 255} : Rgba{128, 128, 128, 255};
+  };
+  source.primaries = 12;
+  source.transfer = 13;
+  const Bitmap picture = Decode(EncodeHeif(source));
+  ExpectPixel(picture, 8, 16, Rgba{215, 92, 31, 255}, 4);
+  ExpectPixel(picture, 24, 16, Rgba{128, 128, 128, 255}, 3);
+}
+
 TEST(HeifColourProfileTest, LinearTransferDarkensNothingButTheCurve) {
   HeifSource source = Quadrants(16, 16);
   source.primaries = 1;

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "imaging/exif.h"
+#include "imaging/picture_formats.h"
 
 namespace mitoitin {
 
@@ -198,6 +199,8 @@ PictureMetadata ReadPictureMetadata(const std::uint8_t* data, std::size_t size) 
       StartsWith(bytes, std::string_view("II+\0", 4)) || StartsWith(bytes, std::string_view("MM\0+", 4))) {
     return ScanTiff(bytes);
   }
+  // libheif turns a HEIF picture by its own boxes; only its colour is ours.
+  if (formats::IsHeif(data, size)) return {.iccProfile = formats::HeifColourProfile(data, size)};
   if (size >= 12 && StartsWith(bytes, "RIFF") && std::memcmp(data + 8, "WEBP", 4) == 0) {
     return ScanWebp(bytes);
   }

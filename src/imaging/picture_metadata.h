@@ -15,8 +15,9 @@ struct PictureMetadata {
 
 // Scans the file's bytes for its orientation and embedded ICC profile without
 // decoding any pixels: JPEG (APP1 Exif, APP2 ICC_PROFILE in any number of
-// segments), PNG (eXIf, iCCP), TIFF (tags 274 and 34675) and WebP (EXIF,
-// ICCP), told apart by content. Damaged or incomplete metadata counts as
+// segments), PNG (eXIf, iCCP), TIFF (tags 274 and 34675), WebP (EXIF,
+// ICCP) and HEIF/AVIF (the colour profile only: libheif applies the file's
+// own turns), told apart by content. Damaged or incomplete metadata counts as
 // absent; other formats have none.
 PictureMetadata ReadPictureMetadata(const std::uint8_t* data, std::size_t size);
 
