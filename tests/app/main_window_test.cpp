@@ -14,38 +14,26 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <memory>
 
-#include "app/full_view_window.h"
 #include "app/main_window.h"
-#include "fake_dialogs.h"
 #include "imaging/text_render.h"
 #include "pipeline/renderer.h"
+#include "window_harness.h"
 #include "window_test_support.h"
 
 using mitoitin::MainWindow;
-using mitoitin::FullViewWindow;
-using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::Find;
 using mitoitin::testing::StatusColour;
 using mitoitin::testing::WritePicture;
 using mitoitin::testing::FolderModel;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<FullViewWindow> fullView_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& w() { return *window_; }
-
   // Selects the folder in the tree and double-clicks it, as the user does.
   void listFolder(const QString& path) {
     const QModelIndex index = FolderModel(w())->index(path);
@@ -91,23 +79,8 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
-  void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<FullViewWindow>();
-    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
-    w().show();
-    w().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w()));
-  }
-
-  void cleanup() {
-    window_.reset();
-    fullView_.reset();
-    dialogs_.reset();
-    folder_.reset();
-  }
+  void init() { openFreshWindow(); }
+  void cleanup() { closeWindow(); }
 
   void startsWithTheWindowDefaults() {
     QCOMPARE(w().windowTitle(), QString("Mitoitin"));

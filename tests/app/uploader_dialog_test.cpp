@@ -4,19 +4,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
-#include "app/full_view_window.h"
-#include "app/main_window.h"
 #include "app/uploader_dialog.h"
 #include "fake_dialogs.h"
 #include "upload/uploader_store.h"
+#include "php_host.h"
+#include "window_harness.h"
 #include "window_test_support.h"
 
 using mitoitin::kBuiltInHostLabel;
@@ -28,45 +25,9 @@ using mitoitin::testing::ListFolder;
 using mitoitin::testing::WriteBytes;
 using mitoitin::testing::WritePicture;
 using mitoitin::testing::Find;
+using mitoitin::testing::PhpHost;
 
 namespace {
-
-// PHP's built-in server with the stand-in API hosts.
-class ApiHost {
- public:
-  ApiHost() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    port_ = probe.serverPort();
-    probe.close();
-    process_.setProgram("php");
-    process_.setArguments({"-S", QString("127.0.0.1:%1").arg(port_),
-                           QString(MITOITIN_SOURCE_DIR) + "/tests/data/php/api_host.php"});
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start();
-    if (!process_.waitForStarted()) return;
-    for (int attempt = 0; attempt < 100 && !ready_; ++attempt) {
-      QTcpSocket socket;
-      socket.connectToHost(QHostAddress::LocalHost, port_);
-      ready_ = socket.waitForConnected(100);
-      if (!ready_) QTest::qWait(50);
-    }
-  }
-  ~ApiHost() {
-    process_.terminate();
-    process_.waitForFinished(3000);
-  }
-  bool ready() const { return ready_; }
-  QString base(const QString& mode) const {
-    return QString("http://127.0.0.1:%1/%2/").arg(port_).arg(mode);
-  }
-
- private:
-  quint16 port_ = 0;
-  QProcess process_;
-  bool ready_ = false;
-};
 
 QByteArray Description(const QString& url) {
   return QString(R"({"Name": "Testi-API", "RequestURL": "%1", "FileFormName": "image",
@@ -84,27 +45,27 @@ QStringList Entries(const QListWidget* list) {
 
 }  // namespace
 
-class UploaderDialogTest : public QObject {
+class UploaderDialogTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> settings_;
-  FakeDialogs dialogs_;
+  FakeDialogs boxes_;
   std::optional<QString> chosenFile_;
 
   std::unique_ptr<UploaderDialog> makeDialog() {
     return std::make_unique<UploaderDialog>(
-        settings_->path().toStdString(), [this](QWidget*) { return chosenFile_; },
-        [this](QWidget* parent, const QString& text) { dialogs_.inform(parent, text); });
+        exe_->path().toStdString(), [this](QWidget*) { return chosenFile_; },
+        [this](QWidget* parent, const QString& text) { boxes_.inform(parent, text); });
   }
 
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void init() {
-    settings_ = std::make_unique<QTemporaryDir>();
-    dialogs_.informed.clear();
+    makeFolders();
+    boxes_.informed.clear();
     chosenFile_.reset();
   }
+  void cleanup() { closeWindow(); }
 
   void offersBuiltInHostFirstAndTheLinkFormats() {
     const auto dialog = makeDialog();
@@ -128,14 +89,14 @@ class UploaderDialogTest : public QObject {
     QCOMPARE(Entries(dialog->hosts), (QStringList{kBuiltInHostLabel, "Testi-API"}));
     QCOMPARE(dialog->hosts->currentRow(), 1);
     QVERIFY(dialog->removeButton->isEnabled());
-    const QString stored = settings_->filePath("kuvapalvelimet/api.sxcu");
+    const QString stored = exe_->filePath("kuvapalvelimet/api.sxcu");
     struct stat st {};
     QCOMPARE(stat(stored.toLocal8Bit().constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
 
     dialog->linkFormat->setCurrentIndex(3);
     QVERIFY(dialog->storeChoice());
-    const mitoitin::UploadChoice choice = mitoitin::ReadUploadChoice(settings_->path().toStdString());
+    const mitoitin::UploadChoice choice = mitoitin::ReadUploadChoice(exe_->path().toStdString());
     QCOMPARE(choice.uploader, std::string("api.sxcu"));
     QCOMPARE(choice.format, LinkFormat::BbCode);
 
@@ -155,36 +116,30 @@ class UploaderDialogTest : public QObject {
     chosenFile_ = source.filePath("rikki.sxcu");
     const auto dialog = makeDialog();
     dialog->importFile();
-    QCOMPARE(dialogs_.informed.size(), 1);
-    QVERIFY(dialogs_.informed.front().contains("rikki.sxcu"));
+    QCOMPARE(boxes_.informed.size(), 1);
+    QVERIFY(boxes_.informed.front().contains("rikki.sxcu"));
     QCOMPARE(Entries(dialog->hosts), QStringList{kBuiltInHostLabel});
-    QVERIFY(!QFile::exists(settings_->filePath("kuvapalvelimet")));
+    QVERIFY(!QFile::exists(exe_->filePath("kuvapalvelimet")));
   }
 
   // The window sends through the chosen description and puts the link on
   // the clipboard in the chosen form; the label shows OK as always.
   void windowSendsThroughChosenHostInChosenForm() {
-    ApiHost host;
+    PhpHost host("api_host.php");
     if (!host.ready()) QSKIP("php -S cannot be started");
-    QTemporaryDir pictures;
     QTemporaryDir source;
     QVERIFY(WriteBytes(source.filePath("api.sxcu"), Description(host.base("api"))));
-    mitoitin::ImportUploaderDescription(settings_->path().toStdString(),
+    mitoitin::ImportUploaderDescription(exe_->path().toStdString(),
                                         source.filePath("api.sxcu").toStdString());
-    mitoitin::WriteUploadChoice(settings_->path().toStdString(), {"api.sxcu", LinkFormat::Markdown});
+    mitoitin::WriteUploadChoice(exe_->path().toStdString(), {"api.sxcu", LinkFormat::Markdown});
 
-    FakeDialogs dialogs;
-    mitoitin::FullViewWindow fullView;
-    mitoitin::MainWindow window(dialogs, &fullView);
-    window.setExecutableFolder(settings_->path());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(WritePicture(pictures.filePath("talo.png")));
-    ListFolder(window, pictures.path());
-    ClickEntry(window, "talo.png");
+    openWindow();
+    QVERIFY(WritePicture(pictures("talo.png")));
+    ListFolder(w(), folder_->path());
+    ClickEntry(w(), "talo.png");
     QGuiApplication::clipboard()->setText("ennen");
-    QTest::mouseClick(Find<QPushButton>(&window, "Button4"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>(&window, "Label1")->text(), QString("OK!"), 10000);
+    QTest::mouseClick(Find<QPushButton>(&w(), "Button4"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>(&w(), "Label1")->text(), QString("OK!"), 10000);
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.startsWith("[![](https://i.example/t/") && text.endsWith(".jpg)"), qPrintable(text));
   }

@@ -17,21 +17,18 @@
 #include <QTreeView>
 #include <memory>
 
-#include "app/full_view_window.h"
 #include "app/help_text.h"
 #include "app/help_window.h"
-#include "fake_dialogs.h"
 #include "output/settings_file.h"
 #include "upload/host_address.h"
+#include "window_harness.h"
 #include "window_test_support.h"
 
 using mitoitin::BoxAnswer;
 using mitoitin::StoredSettings;
 using mitoitin::MainWindow;
-using mitoitin::FullViewWindow;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Command;
-using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::FilesIn;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::ReadBytes;
@@ -52,18 +49,11 @@ const char kNoTarget[] = "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa
 
 }  // namespace
 
-class WindowCommandsTest : public QObject {
+class WindowCommandsTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> folder_;  // the listed pictures
   std::unique_ptr<QTemporaryDir> target_;  // the chosen target folder
-  std::unique_ptr<QTemporaryDir> exe_;     // where the settings file goes
-  std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<FullViewWindow> fullView_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& w() { return *window_; }
 
   // Sets the name prefix through "Kuvan nimi", as the user does.
   void choosePrefix(const QString& prefix) {
@@ -72,7 +62,6 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(w().namePrefix(), prefix);
   }
 
-  QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
   QString target(const QString& name = {}) const { return target_->path() + "/" + name; }
 
   void loadPicture(const QString& name) {
@@ -103,22 +92,11 @@ class WindowCommandsTest : public QObject {
   }
 
   void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
     target_ = std::make_unique<QTemporaryDir>();
-    exe_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<FullViewWindow>();
-    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
-    w().setExecutableFolder(exe_->path());
-    w().show();
-    w().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w()));
+    openFreshWindow();
   }
 
-  void cleanup() {
-    window_.reset();
-    fullView_.reset();
-  }
+  void cleanup() { closeWindow(); }
 
   void offersTheCommandsInMenuOrder() {
     const auto captions = [](QMenu* menu) {

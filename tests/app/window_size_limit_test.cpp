@@ -9,20 +9,16 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
-#include "app/full_view_window.h"
-#include "fake_dialogs.h"
 #include "imaging/jpeg_codec.h"
 #include "output/settings_file.h"
 #include "pipeline/renderer.h"
+#include "window_harness.h"
 #include "window_test_support.h"
 
 using mitoitin::MainWindow;
-using mitoitin::FullViewWindow;
 using mitoitin::testing::Command;
 using mitoitin::testing::ClickEntry;
-using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::FilesIn;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::ReadBytes;
@@ -64,29 +60,10 @@ QColor StatusTextColour(const MainWindow& window) {
 
 }  // namespace
 
-class WindowSizeLimitTest : public QObject {
+class WindowSizeLimitTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<QTemporaryDir> exe_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<FullViewWindow> fullView_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& w() { return *window_; }
-  QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
-
-  void openWindow() {
-    dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<FullViewWindow>();
-    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
-    w().setExecutableFolder(exe_->path());
-    w().show();
-    w().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w()));
-  }
-
   void loadPicture(const QString& name = "kuva.png") {
     QVERIFY(WriteNoisyPicture(pictures(name), 320, 240, 7));
     ListFolder(w(), pictures());
@@ -112,16 +89,8 @@ class WindowSizeLimitTest : public QObject {
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
-  void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
-    exe_ = std::make_unique<QTemporaryDir>();
-    openWindow();
-  }
-
-  void cleanup() {
-    window_.reset();
-    fullView_.reset();
-  }
+  void init() { openFreshWindow(); }
+  void cleanup() { closeWindow(); }
 
   // On "Pakkaus", in free space: nothing that was there moves or is covered.
   void sitsInThePagesFreeSpace() {

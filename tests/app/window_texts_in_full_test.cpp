@@ -7,14 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
-#include <memory>
 
-#include "app/main_window.h"
-#include "fake_dialogs.h"
+#include "window_harness.h"
 #include "window_test_support.h"
 
-using mitoitin::MainWindow;
-using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Find;
 using mitoitin::testing::ListFolder;
@@ -47,27 +43,15 @@ bool ShowsWholeText(QLineEdit* field) {
 
 }  // namespace
 
-class WindowTextsInFullTest : public QObject {
+class WindowTextsInFullTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& w() { return *window_; }
-
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
-  void init() {
-    dialogs_ = std::make_unique<FakeDialogs>();
-    window_ = std::make_unique<MainWindow>(*dialogs_);
-    w().setExecutableFolder(QDir::tempPath() + "/mitoitin-no-settings-here");
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
-  }
-
-  void cleanup() { window_.reset(); }
+  void init() { openFreshWindow(); }
+  void cleanup() { closeWindow(); }
 
   void sizeFieldShowsTheWholeNumber_data() {
     QTest::addColumn<QString>("kilobytes");

@@ -8,22 +8,18 @@
 #include <QTest>
 #include <memory>
 
-#include "app/full_view_window.h"
-#include "fake_dialogs.h"
 #include "imaging/orientation.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
 #include "output/settings_file.h"
+#include "window_harness.h"
 #include "window_test_support.h"
 
 using mitoitin::Bitmap;
 using mitoitin::ReadPicture;
-using mitoitin::MainWindow;
-using mitoitin::FullViewWindow;
 using mitoitin::Turn;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Command;
-using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::WritePicture;
 using mitoitin::testing::Find;
@@ -48,18 +44,11 @@ Bitmap Quadrants(int width, int height) {
 
 }  // namespace
 
-class WindowTurnTest : public QObject {
+class WindowTurnTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<QTemporaryDir> target_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<FullViewWindow> fullView_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& w() { return *window_; }
-  QString pictures(const QString& name = {}) const { return folder_->path() + "/" + name; }
 
   void show(const QString& name) {
     ClickEntry(w(), name);
@@ -69,18 +58,12 @@ class WindowTurnTest : public QObject {
 
  private slots:
   void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
     target_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<FullViewWindow>();
-    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
-    w().show();
-    QVERIFY(QTest::qWaitForWindowActive(&w()));
+    openFreshWindow();
   }
 
   void cleanup() {
-    window_.reset();
-    fullView_.reset();
+    closeWindow();
     QVERIFY(dialogs_->errors.isEmpty());
   }
 

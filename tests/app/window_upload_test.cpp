@@ -2,77 +2,32 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <memory>
 
-#include "app/full_view_window.h"
-#include "fake_dialogs.h"
 #include "upload/host_address.h"
+#include "php_host.h"
+#include "window_harness.h"
 #include "window_test_support.h"
 
 using mitoitin::MainWindow;
-using mitoitin::FullViewWindow;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Command;
-using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::StatusColour;
 using mitoitin::testing::TextColour;
 using mitoitin::testing::WritePicture;
 using namespace std::chrono_literals;
+using mitoitin::testing::Base;
 using mitoitin::testing::Find;
+using mitoitin::testing::FreePort;
+using mitoitin::testing::PhpHost;
 
 namespace {
-
-quint16 FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
-
-QString Base(quint16 port, const QString& path = "/") {
-  return QString("http://127.0.0.1:%1%2").arg(port).arg(path);
-}
-
-// PHP's built-in server on the loopback address with the stand-in image host
-// as its router script.
-class PhpHost {
- public:
-  PhpHost() : port_(FreePort()) {
-    process_.setProgram("php");
-    process_.setArguments({"-S", QString("127.0.0.1:%1").arg(port_),
-                           QString(MITOITIN_SOURCE_DIR) + "/tests/data/php/image_host.php"});
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start();
-    if (!process_.waitForStarted()) return;
-    for (int attempt = 0; attempt < 100 && !ready_; ++attempt) {
-      QTcpSocket socket;
-      socket.connectToHost(QHostAddress::LocalHost, port_);
-      ready_ = socket.waitForConnected(100);
-      if (!ready_) QTest::qWait(50);
-    }
-  }
-  ~PhpHost() {
-    process_.terminate();
-    process_.waitForFinished(3000);
-  }
-
-  bool ready() const { return ready_; }
-  QString base(const QString& mode) const { return Base(port_, "/" + mode + "/"); }
-
- private:
-  quint16 port_;
-  QProcess process_;
-  bool ready_ = false;
-};
 
 // Takes every connection and request and never answers.
 class SilentHost {
@@ -100,18 +55,10 @@ const QColor kRed(0xFF, 0x00, 0x00);
 
 }  // namespace
 
-class WindowUploadTest : public QObject {
+class WindowUploadTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<QTemporaryDir> exe_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<FullViewWindow> fullView_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& w() { return *window_; }
-
   void useHost(const QString& base) {
     mitoitin::WriteHostAddress(exe_->path().toStdString(), base.toStdString());
   }
@@ -129,24 +76,14 @@ class WindowUploadTest : public QObject {
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
   void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
-    exe_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<FakeDialogs>();
-    fullView_ = std::make_unique<FullViewWindow>();
-    window_ = std::make_unique<MainWindow>(*dialogs_, fullView_.get());
-    w().setExecutableFolder(exe_->path());
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    openFreshWindow();
     QGuiApplication::clipboard()->setText("ennen");
   }
 
-  void cleanup() {
-    window_.reset();
-    fullView_.reset();
-  }
+  void cleanup() { closeWindow(); }
 
   void putsTheLinkSnippetOnTheClipboard() {
-    PhpHost host;
+    PhpHost host("image_host.php");
     if (!host.ready()) QSKIP("php -S cannot be started");
     useHost(host.base("ok"));
     loadPicture();
@@ -191,7 +128,7 @@ class WindowUploadTest : public QObject {
   void reportsAnUploadThatFails() {
     QFETCH(QString, host);
     QFETCH(bool, errorBox);
-    PhpHost php;
+    PhpHost php("image_host.php");
     SilentHost silent;
     if (host == "nomarker") {
       if (!php.ready()) QSKIP("php -S cannot be started");

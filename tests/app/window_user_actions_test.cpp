@@ -12,17 +12,13 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <memory>
 
-#include "app/main_window.h"
 #include "app/qt_translations.h"
-#include "fake_dialogs.h"
+#include "window_harness.h"
 #include "window_test_support.h"
 
-using mitoitin::MainWindow;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Command;
-using mitoitin::testing::FakeDialogs;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::WriteBytes;
 using mitoitin::testing::WritePicture;
@@ -55,16 +51,10 @@ QString Folder(const QString& path) { return QDir::cleanPath(path); }
 
 }  // namespace
 
-class WindowUserActionsTest : public QObject {
+class WindowUserActionsTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& w() { return *window_; }
-
   void listTwoPictures() {
     QVERIFY(WritePicture(folder_->filePath("a.png")));
     QVERIFY(WritePicture(folder_->filePath("b.png"), 200, 300));
@@ -75,16 +65,8 @@ class WindowUserActionsTest : public QObject {
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
 
-  void init() {
-    folder_ = std::make_unique<QTemporaryDir>();
-    dialogs_ = std::make_unique<FakeDialogs>();
-    window_ = std::make_unique<MainWindow>(*dialogs_);
-    w().setExecutableFolder(folder_->filePath("program"));
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
-  }
-
-  void cleanup() { window_.reset(); }
+  void init() { openFreshWindow(); }
+  void cleanup() { closeWindow(); }
 
   // A long load holds the window: "Odota.." must be on screen before it.
   void drawsTheWaitStatusBeforeTheLoad() {
@@ -152,9 +134,7 @@ class WindowUserActionsTest : public QObject {
     QDir parent(folder_->path());
     for (int i = 0; i < 200; ++i) QVERIFY(parent.mkdir(QString("a%1").arg(i, 3, 10, QChar('0'))));
     QVERIFY(parent.mkdir("m"));
-    window_ = std::make_unique<MainWindow>(*dialogs_);
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    openWindow();
     const QString mine = folder_->filePath("m");
     const QModelIndex index = FolderModel(w())->index(mine);
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) Find<QTreeView>(&w(), "sw")->expand(up);
