@@ -21,8 +21,6 @@ namespace mitoitin {
 
 namespace {
 
-// The lines read; any after them are left unread.
-constexpr int kLineCount = 19;
 // A longer line is ignored like a bad value, and never held whole.
 constexpr std::size_t kMaxLineBytes = 4096;
 constexpr char kFileName[] = "mitoitin.dat";
@@ -39,7 +37,7 @@ std::string SingleLine(const std::string& text) {
   return line;
 }
 
-// Collects the first kLineCount lines from text given piece by piece: each
+// Collects the first kSettingsLineCount lines from text given piece by piece: each
 // up to a LF, without the LF and a CR before it. A final line without a LF
 // counts; nothing after the last LF does not.
 class LineCollector {
@@ -68,7 +66,7 @@ class LineCollector {
   }
 
  private:
-  bool Complete() const { return static_cast<int>(lines_.size()) >= kLineCount; }
+  bool Complete() const { return static_cast<int>(lines_.size()) >= kSettingsLineCount; }
 
   void EndLine() {
     if (!current_.empty() && current_.back() == '\r') current_.pop_back();
@@ -190,7 +188,7 @@ StoredSettings ApplyLines(const Lines& lines, StoredSettings current) {
 }  // namespace
 
 std::string WriteSettingsText(const StoredSettings& s) {
-  const std::string lines[kLineCount] = {
+  const std::string lines[kSettingsLineCount] = {
       SingleLine(s.targetFolder),
       SingleLine(s.customWidth),
       SingleLine(s.customHeight),

@@ -8,6 +8,9 @@
 
 namespace mitoitin {
 
+// The lines a settings file holds; any after them are left unread.
+inline constexpr int kSettingsLineCount = 19;
+
 // What the settings file carries: the controls' values as the window holds
 // them, with the window's initial values (pipeline/defaults.h). Entry indexes
 // are -1 when a list has no selected entry.
