@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,117 @@ TEST_F(FolderConversionTest, StopWithJobsSavesOnlyThePicturesBefore) {
     EXPECT_EQ(summary.converted, 2) << jobs << " jobs";
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"muok_a.jpg", "muok_b.jpg"})) << jobs << " jobs";
   }
+}
+
+// A stop asked while a picture is being saved lets that save end whole and
+// starts no further picture, whatever the workers had already decoded.
+TEST_F(FolderConversionTest, StopEndsTheRunAfterThePictureBeingSaved) {
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"}) {
+    WriteFileBytes(picture(name), EncodeJpeg(RandomBitmap(400, 300, name[0]), 95));
+  }
+  for (const int jobs : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(jobs) + " jobs");
+    for (const std::string& name : Outputs()) std::filesystem::remove(result(name));
+    WriteFileBytes(result("muok_b.jpg"), {1});
+    std::stop_source stop;
+    ConversionRequest request = Request();
+    request.jobs = jobs;
+    request.stop = stop.get_token();
+    Log log;
+    ConversionCallbacks callbacks = log.Callbacks();
+    callbacks.mayOverwrite = [&](const std::string& path) {
+      log.events.push_back("ask " + Log::Name(path));
+      stop.request_stop();
+      return true;
+    };
+    const ConversionSummary summary = ConvertPictures(request, callbacks);
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_FALSE(summary.stopped);
+    EXPECT_EQ(summary.converted, 2);
+    ASSERT_EQ(log.events.size(), 5u);
+    EXPECT_EQ(log.events[3], "ask muok_b.jpg");
+    EXPECT_EQ(log.events[4].rfind("report 1 b.jpg converted", 0), 0u) << log.events[4];
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"muok_a.jpg", "muok_b.jpg"}));
+    const std::vector<std::uint8_t> saved = ReadFileBytes(result("muok_b.jpg"));
+    EXPECT_EQ(DecodeJpeg(saved.data(), saved.size()).width(), 600);
+  }
+}
+
+TEST_F(FolderConversionTest, StopBeforeTheRunStartsNothing) {
+  AddJpeg("a.jpg", 1);
+  AddJpeg("b.jpg", 2);
+  for (const int jobs : {1, 2}) {
+    std::stop_source stop;
+    stop.request_stop();
+    ConversionRequest request = Request();
+    request.jobs = jobs;
+    request.stop = stop.get_token();
+    Log log;
+    const ConversionSummary summary = ConvertPictures(request, log.Callbacks());
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.converted + summary.skipped + summary.failed, 0);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_TRUE(Outputs().empty());
+  }
+}
+
+// Under kStopAtFirst the run asks after a picture that cannot be read, once,
+// after its report; the answer decides whether the later pictures follow.
+TEST_F(FolderConversionTest, FailedPictureAsksWhetherToGoOn) {
+  AddJpeg("a.jpg", 1);
+  AddDamaged("b.jpg");
+  AddJpeg("c.jpg", 3);
+  AddDamaged("d.jpg");
+  AddJpeg("e.jpg", 5);
+  const struct {
+    bool goOn;
+    std::vector<std::string> outputs;
+    std::vector<std::string> asked;
+  } kCases[] = {
+      {true, {"muok_a.jpg", "muok_c.jpg", "muok_e.jpg"}, {"b.jpg", "d.jpg"}},
+      {false, {"muok_a.jpg"}, {"b.jpg"}},
+  };
+  for (const auto& c : kCases) {
+    for (const int jobs : {1, 2}) {
+      SCOPED_TRACE(std::to_string(c.goOn) + ", " + std::to_string(jobs) + " jobs");
+      for (const std::string& name : Outputs()) std::filesystem::remove(result(name));
+      ConversionRequest request = Request();
+      request.jobs = jobs;
+      Log log;
+      ConversionCallbacks callbacks = log.Callbacks();
+      std::vector<std::string> asked;
+      callbacks.goOnAfterFailure = [&](const PictureReport& r) {
+        EXPECT_EQ(r.outcome, PictureOutcome::kFailed);
+        EXPECT_EQ(r.error.rfind("Kuvaa ei voi lukea: " + r.source, 0), 0u) << r.error;
+        EXPECT_EQ(log.events.back().rfind("report " + std::to_string(r.index), 0), 0u);
+        asked.push_back(Log::Name(r.source));
+        return c.goOn;
+      };
+      const ConversionSummary summary = ConvertPictures(request, callbacks);
+      EXPECT_EQ(asked, c.asked);
+      EXPECT_EQ(summary.stopped, !c.goOn);
+      EXPECT_FALSE(summary.cancelled);
+      EXPECT_EQ(summary.failed, static_cast<int>(c.asked.size()));
+      EXPECT_EQ(summary.converted, static_cast<int>(c.outputs.size()));
+      EXPECT_EQ(Outputs(), c.outputs);
+    }
+  }
+}
+
+// kContinue never asks: the command line's runs stay as they were.
+TEST_F(FolderConversionTest, ContinuePolicyDoesNotAsk) {
+  AddDamaged("a.jpg");
+  AddJpeg("b.jpg", 2);
+  ConversionRequest request = Request();
+  request.onError = ErrorPolicy::kContinue;
+  ConversionCallbacks callbacks;
+  callbacks.goOnAfterFailure = [](const PictureReport&) -> bool {
+    ADD_FAILURE() << "asked under kContinue";
+    return false;
+  };
+  const ConversionSummary summary = ConvertPictures(request, callbacks);
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_EQ(summary.converted, 1);
 }
 
 TEST_F(FolderConversionTest, EmptyListDoesNothing) {

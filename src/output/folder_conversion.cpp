@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <stop_token>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -44,7 +45,7 @@ Processed Process(const ConversionRequest& request, const std::string& path) {
 // picture is left to run alone at the end, while at most 2 x jobs of them
 // are claimed and not yet taken: beyond that a worker only takes up the
 // picture the list waits for. With one job each picture is processed when it
-// is taken.
+// is taken. A stop requested on the request's token claims no further picture.
 class ProcessedQueue {
  public:
   ProcessedQueue(const ConversionRequest& request, std::vector<std::string> paths)
@@ -81,10 +82,13 @@ class ProcessedQueue {
   ProcessedQueue(const ProcessedQueue&) = delete;
   ProcessedQueue& operator=(const ProcessedQueue&) = delete;
 
-  Processed Take(std::size_t index) {
+  // None when the stop was requested before the picture was processed.
+  std::optional<Processed> Take(std::size_t index) {
     if (workers_.empty()) return Process(request_, paths_[index]);
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return slots_[index].has_value(); });
+    if (!changed_.wait(lock, request_.stop, [&] { return slots_[index].has_value(); })) {
+      return std::nullopt;
+    }
     Processed p = std::move(*slots_[index]);
     slots_[index].reset();
     taken_ = index + 1;
@@ -111,11 +115,11 @@ class ProcessedQueue {
     for (;;) {
       std::unique_lock<std::mutex> lock(mutex_);
       std::optional<std::size_t> index;
-      changed_.wait(lock, [&] {
+      const bool go = changed_.wait(lock, request_.stop, [&] {
         index = Claimable();
         return cancelled_ || index || claimedCount_ == slots_.size();
       });
-      if (cancelled_ || !index) return;
+      if (!go || cancelled_ || !index || request_.stop.stop_requested()) return;
       claimed_[*index] = true;
       ++claimedCount_;
       ++pending_;
@@ -140,7 +144,7 @@ class ProcessedQueue {
   std::size_t taken_ = 0;  // pictures handed out so far
   bool cancelled_ = false;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable_any changed_;  // waits end on the stop too
   std::vector<std::thread> workers_;
 };
 
@@ -196,6 +200,10 @@ ConversionSummary ConvertPictures(const ConversionRequest& request,
   ProcessedQueue queue(request, std::move(converted));
   std::size_t taken = 0;
   for (std::size_t at = 0; at < plan.size(); ++at) {
+    if (request.stop.stop_requested()) {
+      summary.cancelled = true;
+      break;
+    }
     const PlannedPicture& step = plan[at];
     const std::string& source = request.pictures[step.index];
     if (callbacks.progress) callbacks.progress(at, plan.size(), source);
@@ -211,7 +219,12 @@ ConversionSummary ConvertPictures(const ConversionRequest& request,
       if (callbacks.report) callbacks.report(report);
       continue;
     }
-    Processed processed = queue.Take(taken++);
+    std::optional<Processed> next = queue.Take(taken++);
+    if (!next) {
+      summary.cancelled = true;
+      break;
+    }
+    Processed& processed = *next;
     if (processed.gone) {
       report.outcome = PictureOutcome::kSkipped;
       Count(report.outcome, summary);
@@ -228,7 +241,8 @@ ConversionSummary ConvertPictures(const ConversionRequest& request,
     }
     Count(report.outcome, summary);
     if (callbacks.report) callbacks.report(report);
-    if (!processed.picture && request.onError == ErrorPolicy::kStopAtFirst) {
+    if (!processed.picture && request.onError == ErrorPolicy::kStopAtFirst &&
+        !(callbacks.goOnAfterFailure && callbacks.goOnAfterFailure(report))) {
       summary.stopped = true;
       break;
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ConversionRequest {
   // Pictures loaded and rendered at once. Saving, questions and reports keep
   // the order of PlanConversion, so the files written do not depend on it.
   int jobs = 1;
+  // Once requested, no further picture is started; the one being saved is
+  // finished, so every file written is complete.
+  std::stop_token stop;
 };
 
 enum class PictureOutcome { kConverted, kSkipped, kFailed };
@@ -64,13 +68,18 @@ struct ConversionCallbacks {
   std::function<void(const PictureReport&)> alsoSave;
   // After each picture.
   std::function<void(const PictureReport&)> report;
+  // Under kStopAtFirst, asked after the report of a picture that could not be
+  // loaded or rendered: true goes on with the next picture instead of ending
+  // the run.
+  std::function<bool(const PictureReport&)> goOnAfterFailure;
 };
 
 struct ConversionSummary {
   int converted = 0;
   int skipped = 0;
   int failed = 0;
-  bool stopped = false;  // kStopAtFirst ended the run at a failed picture
+  bool stopped = false;    // kStopAtFirst ended the run at a failed picture
+  bool cancelled = false;  // the request's stop ended the run
 };
 
 // The paths of the pictures ListPictures finds in `folder`.
