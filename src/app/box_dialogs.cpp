@@ -23,6 +23,10 @@ std::optional<QString> BoxDialogs::askText(QWidget* parent, const QString& capti
   return answer.text;
 }
 
+bool BoxDialogs::askSkipPicture(QWidget* parent, const QString& text) {
+  return AskSkipPicture(parent, text);
+}
+
 void BoxDialogs::showError(QWidget* parent, const QString& text) {
   ShowMessageBox(parent, text, MessageKind::Error, kOkButton);
 }

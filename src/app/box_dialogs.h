@@ -13,6 +13,7 @@ class BoxDialogs : public Dialogs {
   BoxAnswer confirm(QWidget* parent, const QString& text) override;
   std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& initial) override;
+  bool askSkipPicture(QWidget* parent, const QString& text) override;
   void showError(QWidget* parent, const QString& text) override;
   std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
                                       const QString& start) override;

@@ -24,6 +24,9 @@ class Dialogs {
   // Input box: the edited text after "OK", nullopt after "Peruuta".
   virtual std::optional<QString> askText(QWidget* parent, const QString& caption,
                                          const QString& prompt, const QString& initial) = 0;
+  // A picture a run cannot read: its error with "Ohita" (true: go on with the
+  // next pictures) and "Lopeta" (false: end the run; the default).
+  virtual bool askSkipPicture(QWidget* parent, const QString& text) = 0;
   // The application's error report for an error nobody handled.
   virtual void showError(QWidget* parent, const QString& text) = 0;
   // Folder chooser opening at `start`; nullopt when cancelled.

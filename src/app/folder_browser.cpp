@@ -64,6 +64,7 @@ void MainWindow::buildFolderBrowser() {
   pictureList_->setIndentation(19);
   pictureList_->setColumnCount(1);
   pictureList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pictureList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   pictureList_->setGeometry(199, 25, 193, 485);
 }
 
@@ -104,16 +105,19 @@ QString MainWindow::shownPictureFolder() const {
   return loadedName_.isEmpty() ? QDir::homePath() : currentFolder_;
 }
 
+// Of several selected pictures the one clicked is the current one; a Ctrl
+// click that takes it out of the selection loads nothing.
 void MainWindow::onPictureClicked() {
   if (busy_) return;
-  const QList<QTreeWidgetItem*> selected = pictureList_->selectedItems();
-  if (selected.isEmpty()) {
+  if (pictureList_->selectedItems().isEmpty()) {
     pictureLoaded_ = false;
     saveButton_->setEnabled(false);
     uploadButton_->setEnabled(false);
     return;
   }
-  loadPicture(selected.front()->text(0));
+  const QTreeWidgetItem* clicked = pictureList_->currentItem();
+  if (clicked == nullptr || !clicked->isSelected()) return;
+  loadPicture(clicked->text(0));
 }
 
 }  // namespace mitoitin

@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "app/app_resources.h"
+#include "app/conversion_job.h"
 #include "app/dialogs.h"
 #include "app/image_conversion.h"
 #include "base/integer_text.h"

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -41,9 +44,11 @@ class QTreeWidget;
 
 namespace mitoitin {
 
+class ConversionJob;
 class Dialogs;
 class HelpWindow;
 class FullViewWindow;
+struct ConversionSummary;
 
 // How the status bar looks after a status change: Finished after a save,
 // Sent after an upload, DoesNotFit when quality 0 is over the size limit.
@@ -81,6 +86,7 @@ class MainWindow : public QMainWindow {
 
   // Menu commands.
   void convertFolder();
+  void convertSelected();
   void saveSettings();
   void resetSettings();
   void makeDesktopShortcut();
@@ -88,6 +94,9 @@ class MainWindow : public QMainWindow {
   void kuvapalvelinvalintaClick();
   void showHelp();
   void showAbout();
+
+  // A folder conversion or one of the selected pictures is running.
+  bool converting() const { return conversion_ != nullptr; }
 
   // Sends the result to the image host and puts its link on the clipboard.
   void uploadResult();
@@ -178,25 +187,6 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Marks the window busy while the folder conversion lets events through, so
-  // that no other command starts meanwhile. The window may be gone when the
-  // command ends.
-  class BusyScope {
-   public:
-    explicit BusyScope(MainWindow* window) : window_(window) {
-      window->busy_ = true;
-      window->closing_ = false;
-    }
-    ~BusyScope() {
-      if (window_) window_->busy_ = false;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-   private:
-    QPointer<MainWindow> window_;
-  };
-
   void listFolder();
   void buildMenus();
   void addTurnCommands();
@@ -204,6 +194,12 @@ class MainWindow : public QMainWindow {
   // The shown picture from stored_: resized, turned, placed and rendered.
   void showStored(const QString& listName);
   void buildCommandMenus();
+  // Converts the pictures of the list (their names, in list order) on worker
+  // threads behind the progress dialog; the window stays busy until the end.
+  void startConversion(const QStringList& names);
+  void finishConversion(const ConversionSummary& summary, const std::string& error);
+  // Stops a running conversion and waits for its threads.
+  void endConversion();
   void setUploadLabel(const QString& text, const QColor& colour);
   std::string settingsFolder() const;
   void buildLayout();
@@ -257,6 +253,9 @@ class MainWindow : public QMainWindow {
   bool uploading_ = false;
   // Set when the window closes; a running command stops at its next check.
   bool closing_ = false;
+  std::unique_ptr<ConversionJob> conversion_;
+  QProgressDialog* conversionProgress_ = nullptr;
+  QProgressBar* conversionBar_ = nullptr;
   // The shown picture as read, in sRGB but as stored: its automatic turn
   // (storedInfo_) and the hand turn come after the preset.
   std::optional<Bitmap> stored_;

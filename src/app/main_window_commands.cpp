@@ -2,12 +2,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QSlider>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -18,8 +15,7 @@
 #include "app/help_text.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
-#include "output/conversion_plan.h"
-#include "output/folder_conversion.h"
+#include "app/save_failure_text.h"
 #include "output/output_naming.h"
 #include "output/save.h"
 #include "output/settings_file.h"
@@ -27,25 +23,6 @@
 #include "upload/host_address.h"
 
 namespace mitoitin {
-
-namespace {
-
-const char kSaveFailed[] = "Kuvan tallennus epäonnistui!";
-
-// The fixed first line, then the reason the save gave.
-QString SaveFailureText(const std::string& message) {
-  const QString head = QString::fromUtf8(kSaveFailed);
-  QString reason = QString::fromStdString(message);
-  if (reason.startsWith(head + " (") && reason.endsWith(')')) {
-    reason = reason.mid(head.size() + 2).chopped(1);
-  }
-  return head + '\n' + reason;
-}
-
-// Ends a folder conversion from its callbacks when the window closes.
-struct RunEnded {};
-
-}  // namespace
 
 void MainWindow::buildCommandMenus() {
   const auto add = [this](QMenu* menu, const char* name, const QString& caption,
@@ -57,6 +34,7 @@ void MainWindow::buildCommandMenus() {
   };
   add(actionsMenu_, "Muutahakemistonkaikkikuvat1", "Muuta hakemiston kaikki kuvat",
       &MainWindow::convertFolder);
+  add(actionsMenu_, "muutavalitut", "Muuta valitut kuvat", &MainWindow::convertSelected);
   addTurnCommands();
   add(settingsMenu_, "tallennaaset", "Tallenna asetukset", &MainWindow::saveSettings);
   settingsMenu_->addSeparator();
@@ -70,9 +48,10 @@ void MainWindow::buildCommandMenus() {
 }
 
 // The helper windows close with the main window, so that closing it ends the
-// program.
+// program; a running conversion stops after the picture being saved.
 void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
+  endConversion();
   if (fullView_ != nullptr) fullView_->hide();
   if (help_ != nullptr) help_->hide();
   QMainWindow::closeEvent(event);
@@ -137,89 +116,6 @@ void MainWindow::askNamePrefix() {
                     "Tiedostonnimi ei voi sisältää kaikkia merkkejä. Käytä vain kirjaimia "
                     "ja numeroita!");
   }
-}
-
-// The core converts the list in the order it plans for any run: no picture
-// replaced before it has been read, one picture per output name; the window
-// shows each picture as it is rendered and answers the questions. Events are
-// let through after each save; closing the window ends the run there, between
-// two complete saves.
-void MainWindow::convertFolder() {
-  if (busy_) return;
-  if (pictureList_->topLevelItemCount() == 0) {
-    dialogs_.inform(this, "Valitussa hakemistossa ei ole kuvia!");
-    return;
-  }
-  if (!targetFolderCheck_->isChecked()) {
-    dialogs_.inform(this, "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)");
-    return;
-  }
-  ConversionRequest request;
-  const QString folder = currentFolder_.endsWith('/') ? currentFolder_ : currentFolder_ + '/';
-  for (int i = 0; i < pictureList_->topLevelItemCount(); ++i) {
-    request.pictures.push_back((folder + pictureList_->topLevelItem(i)->text(0)).toStdString());
-  }
-  // The folder's pictures are converted as they are stored, the shown one too.
-  handTurn_ = kNoTurn;
-  request.settings = readSettings();
-  request.naming =
-      NamingSettings{namePrefix_.toStdString(), targetFolderCheck_->isChecked(), targetFolderField_->text().toStdString()};
-  request.logoScaled = logoScaled_ ? &*logoScaled_ : nullptr;
-  request.onError = ErrorPolicy::kStopAtFirst;
-
-  const QPointer<MainWindow> alive(this);
-  const BusyScope busy(this);
-  const auto name = [](const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName();
-  };
-  bool lastSaved = false;
-  ConversionCallbacks callbacks;
-  callbacks.progress = [&](std::size_t step, std::size_t count, const std::string& source) {
-    setStatus(QString("Muunnetaan %1/%2: %3").arg(step + 1).arg(count).arg(name(source)),
-              StatusLook::Plain);
-    statusLabel_->repaint();
-  };
-  callbacks.rendered = [&](const PictureReport& report) {
-    if (!working_) working_.emplace();
-    stored_.reset();
-    showLoaded(report.picture->loaded, name(report.source));
-    placeOverlays();
-    showResult(report.picture->result);
-  };
-  callbacks.mayOverwrite = [&](const std::string& existing) {
-    return confirmOverwrite(existing);
-  };
-  callbacks.report = [&](const PictureReport& report) {
-    lastSaved = report.outcome == PictureOutcome::kConverted;
-    if (report.sameNameAs) {
-      const std::string first = name(*report.sameNameAs).toStdString();
-      dialogs_.inform(this, QString::fromStdString(SameNameText(first)));
-      if (!alive || closing_) throw RunEnded();
-      return;
-    }
-    if (report.picture == nullptr) {
-      // Gone since the listing: nothing to save, the shown picture stays.
-      if (report.outcome == PictureOutcome::kSkipped) return;
-      showLoading();
-      // The run ends here; the loader's "Odota.." would stay for good.
-      setStatus("Valmis..", StatusLook::Plain);
-      throw Error(report.error);
-    }
-    if (report.outcome == PictureOutcome::kConverted) {
-      setStatus("Kuva tallennettu nimellä: " + QString::fromStdString(report.outputPath),
-                StatusLook::Finished);
-    } else if (report.outcome == PictureOutcome::kFailed) {
-      dialogs_.inform(this, SaveFailureText(report.error));
-    }
-    QCoreApplication::processEvents();
-    if (!alive || closing_) throw RunEnded();
-  };
-  try {
-    ConvertPictures(request, callbacks);
-  } catch (const RunEnded&) {
-    return;
-  }
-  if (!lastSaved) setStatus("Valmis..", StatusLook::Plain);
 }
 
 void MainWindow::saveSettings() {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <array>
+#include <vector>
 
 #include "app/box_panel.h"
 #include "app/message_box_layout.h"
@@ -38,26 +39,31 @@ QRect ScreenOf(QWidget* parent) {
   return screen->geometry();
 }
 
+// A button of a box and the code done() ends the box with.
+struct Choice {
+  QString caption;
+  int code;
+};
+
 class MessageBoxDialog : public BoxPanel {
  public:
-  MessageBoxDialog(QWidget* parent, const QString& text, MessageKind kind, BoxButtons buttons)
-      : BoxPanel(parent, Title(kind)), text_(text), cancel_(CancelAnswer(buttons)) {
+  // Enter picks `defaultCode`, Esc `cancelCode`; each only when set.
+  MessageBoxDialog(QWidget* parent, const QString& text, MessageKind kind,
+                   const std::vector<Choice>& choices, std::optional<int> defaultCode,
+                   std::optional<int> cancelCode)
+      : BoxPanel(parent, Title(kind)), text_(text), cancel_(cancelCode) {
     const QRect screen = ScreenOf(parent);
     maxTextWidth_ = screen.width() / 2;
     const QSize charSize = AverageCharSize(font());
     const QSize block = MeasureTextBlock(font(), text_, maxTextWidth_);
-    int count = 0;
-    for (const ButtonInfo& info : kButtonOrder) count += (buttons & info.button) ? 1 : 0;
-    layout_ = ComputeMessageBoxLayout(charSize.width(), charSize.height(), block, true, count);
+    layout_ = ComputeMessageBoxLayout(charSize.width(), charSize.height(), block, true,
+                                      static_cast<int>(choices.size()));
     icon_ = style()->standardIcon(IconOf(kind)).pixmap(kBoxIconSize, kBoxIconSize);
 
-    const std::optional<BoxAnswer> defaultAnswer = DefaultAnswer(buttons);
     int index = 0;
-    for (const ButtonInfo& info : kButtonOrder) {
-      if ((buttons & info.button) == 0) continue;
-      QPushButton* button = addButton(QString::fromUtf8(info.caption), layout_.buttons[index++],
-                                      AnswerCode(info.answer));
-      if (defaultAnswer == info.answer) {
+    for (const Choice& choice : choices) {
+      QPushButton* button = addButton(choice.caption, layout_.buttons[index++], choice.code);
+      if (defaultCode == choice.code) {
         button->setDefault(true);
         button->setFocus();
       }
@@ -67,7 +73,7 @@ class MessageBoxDialog : public BoxPanel {
   }
 
   void reject() override {
-    if (cancel_) done(AnswerCode(*cancel_));
+    if (cancel_) done(*cancel_);
   }
 
  protected:
@@ -99,7 +105,7 @@ class MessageBoxDialog : public BoxPanel {
   }
 
   QString text_;
-  std::optional<BoxAnswer> cancel_;
+  std::optional<int> cancel_;
   int maxTextWidth_ = 0;
   MessageBoxLayout layout_;
   QPixmap icon_;
@@ -123,10 +129,29 @@ std::optional<BoxAnswer> CancelAnswer(BoxButtons buttons) {
 BoxAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind,
                          BoxButtons buttons) {
   if (buttons == 0) buttons = kOkButton;
-  MessageBoxDialog box(parent, text, kind, buttons);
+  std::vector<Choice> choices;
+  for (const ButtonInfo& info : kButtonOrder) {
+    if (buttons & info.button) {
+      choices.push_back({QString::fromUtf8(info.caption), AnswerCode(info.answer)});
+    }
+  }
+  const auto codeOf = [](std::optional<BoxAnswer> answer) -> std::optional<int> {
+    if (!answer) return std::nullopt;
+    return AnswerCode(*answer);
+  };
+  MessageBoxDialog box(parent, text, kind, choices, codeOf(DefaultAnswer(buttons)),
+                       codeOf(CancelAnswer(buttons)));
   const int code = box.exec();
   if (code < kAnswerCodeBase) return CancelAnswer(buttons).value_or(BoxAnswer::Cancel);
   return static_cast<BoxAnswer>(code - kAnswerCodeBase);
+}
+
+bool AskSkipPicture(QWidget* parent, const QString& text) {
+  enum : int { kSkip = kAnswerCodeBase, kStop };
+  MessageBoxDialog box(parent, text, MessageKind::Error,
+                       {{QStringLiteral("Ohita"), kSkip}, {QStringLiteral("Lopeta"), kStop}},
+                       kStop, kStop);
+  return box.exec() == kSkip;
 }
 
 void ShowInfoMessage(QWidget* parent, const QString& text) {

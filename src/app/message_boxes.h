@@ -28,6 +28,10 @@ BoxAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind,
                          BoxButtons buttons);
 void ShowInfoMessage(QWidget* parent, const QString& text);
 
+// The error of a picture a run cannot read, with "Ohita" (true: go on with
+// the next pictures) and "Lopeta" (false: end the run; Enter and Esc too).
+bool AskSkipPicture(QWidget* parent, const QString& text);
+
 struct TextAnswer {
   bool ok;       // closed with "OK"
   QString text;  // the edited text after "OK", `initial` otherwise

@@ -25,6 +25,11 @@ class FakeDialogs : public Dialogs {
     offered << initial;
     return Next(textAnswers, textAnswer);
   }
+  bool askSkipPicture(QWidget*, const QString& text) override {
+    skipAsked << text;
+    if (onSkipAsked) onSkipAsked();
+    return Next(skipAnswers, skipAnswer);
+  }
   void showError(QWidget*, const QString& text) override { errors << text; }
   std::optional<QString> chooseFolder(QWidget*, const QString& title,
                                       const QString& start) override {
@@ -43,6 +48,7 @@ class FakeDialogs : public Dialogs {
   QStringList captions;  // of the input boxes
   QStringList asked;     // their prompts
   QStringList offered;   // their pre-filled texts
+  QStringList skipAsked;  // the "Ohita" / "Lopeta" boxes' texts
   QStringList errors;
   QStringList folderTitles;
   QStringList folderStarts;   // where the folder choosers opened
@@ -50,10 +56,13 @@ class FakeDialogs : public Dialogs {
   // Answers used in turn; when they run out, the single answer below.
   std::deque<BoxAnswer> confirmAnswers;
   std::deque<std::optional<QString>> textAnswers;
+  std::deque<bool> skipAnswers;
   BoxAnswer confirmAnswer = BoxAnswer::Yes;
+  bool skipAnswer = false;  // "Lopeta", the box's default
   std::optional<QString> textAnswer;
-  // Runs while the confirmation box is up.
+  // Run while the confirmation box, or the "Ohita" / "Lopeta" box, is up.
   std::function<void()> onConfirm;
+  std::function<void()> onSkipAsked;
   std::optional<QString> folder;
   std::optional<QString> picture;
   std::optional<QColor> colour;

@@ -228,6 +228,32 @@ class MessageBoxesTest : public QObject {
     QTEST(int(answer), "answer");
   }
 
+  // A run's unreadable picture: Enter and Esc end the run, as the box did
+  // before it offered "Ohita".
+  void skipOrStopBoxAnswers_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<bool>("skip");
+    QTest::newRow("Enter means Lopeta") << int(Qt::Key_Return) << QString() << false;
+    QTest::newRow("Esc means Lopeta") << int(Qt::Key_Escape) << QString() << false;
+    QTest::newRow("click Lopeta") << 0 << QString("Lopeta") << false;
+    QTest::newRow("click Ohita") << 0 << QString("Ohita") << true;
+  }
+  void skipOrStopBoxAnswers() {
+    QFETCH(int, key);
+    QFETCH(QString, click);
+    WhenBoxOpens([key, click](QWidget* box) {
+      QCOMPARE(box->windowTitle(), QString("Mitoitin"));
+      QCOMPARE(CaptionsLeftToRight(box), QStringList({"Ohita", "Lopeta"}));
+      QCOMPARE(box->pos(), CentredBoxPosition(Screen(), box->size()));
+      SaveScreenshot(box, "skip_or_stop.png");
+      Close(box, key, click);
+    });
+    const bool skip = AskSkipPicture(
+        nullptr, "Kuvaa ei voi lukea: /tmp/b.jpg: tiedosto on vaurioitunut tai katkennut");
+    QTEST(skip, "skip");
+  }
+
   void boxIsAGradientPanelWithARaisedEdge() {
     QImage picture;
     WhenBoxOpens([&picture](QWidget* box) {

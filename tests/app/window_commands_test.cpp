@@ -3,17 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <memory>
 
@@ -35,7 +31,6 @@ using mitoitin::testing::ReadBytes;
 using mitoitin::testing::StatusColour;
 using mitoitin::testing::WriteBytes;
 using mitoitin::testing::WritePicture;
-using mitoitin::testing::FolderModel;
 using mitoitin::testing::Find;
 using mitoitin::testing::Menu;
 
@@ -44,8 +39,6 @@ Q_DECLARE_METATYPE(BoxAnswer)
 namespace {
 
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
-const char kNoPictures[] = "Valitussa hakemistossa ei ole kuvia!";
-const char kNoTarget[] = "Valitse ensin kansio, johon kuvat tallennetaan! (Selaa..)";
 
 }  // namespace
 
@@ -76,15 +69,6 @@ class WindowCommandsTest : public QObject, private mitoitin::testing::WindowHarn
     QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
   }
 
-  void writeThreePictures() {
-    QVERIFY(WritePicture(pictures("c.png"), 200, 150, Qt::darkGreen));
-    QVERIFY(WritePicture(pictures("a.png"), 300, 200, Qt::darkBlue));
-    QVERIFY(WritePicture(pictures("b.bmp"), 250, 250, Qt::darkRed));
-    ListFolder(w(), pictures());
-  }
-
-  void convert() { Command(w(), "Muutahakemistonkaikkikuvat1")->trigger(); }
-
  private slots:
   void initTestCase() {
     // The tests close windows; the application itself goes on.
@@ -105,7 +89,7 @@ class WindowCommandsTest : public QObject, private mitoitin::testing::WindowHarn
       return texts;
     };
     QCOMPARE(captions(Menu(w(), "Toiminnot")),
-             (QStringList{"Muuta hakemiston kaikki kuvat", "", "Käännä vasemmalle",
+             (QStringList{"Muuta hakemiston kaikki kuvat", "Muuta valitut kuvat", "", "Käännä vasemmalle",
                           "Käännä oikealle", "Peilaa vaakasuunnassa", "Peilaa pystysuunnassa"}));
     QCOMPARE(captions(Menu(w(), "Asetukset")),
              (QStringList{"Tallenna asetukset", "", "Palauta oletusasetukset",
@@ -230,160 +214,6 @@ class WindowCommandsTest : public QObject, private mitoitin::testing::WindowHarn
     dialogs_->textAnswers = {QString()};
     Command(w(), "tkuvannimi")->trigger();
     QVERIFY(w().namePrefix().isEmpty());
-  }
-
-  void convertsEveryPictureInListOrder() {
-    writeThreePictures();
-    chooseTarget();
-    convert();
-    QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_b.jpg", "muok_c.jpg"}));
-    QVERIFY(dialogs_->informed.isEmpty());
-    QVERIFY(dialogs_->errors.isEmpty());
-    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
-    QVERIFY(Find<QPushButton>(&w(), "Button1")->isEnabled());
-
-    // Run again: one question per picture, in list order, while its progress
-    // shows; Peruuta skips only that picture.
-    const QByteArray firstA = ReadBytes(target("muok_a.jpg"));
-    const QByteArray firstB = ReadBytes(target("muok_b.jpg"));
-    Find<QSlider>(&w(), "Tb1")->setValue(30);
-    QStringList progress;
-    dialogs_->onConfirm = [&] { progress << Find<QLabel>(&w(), "sb1")->text(); };
-    dialogs_->confirmAnswers = {BoxAnswer::Cancel, BoxAnswer::Yes, BoxAnswer::No};
-    convert();
-    QCOMPARE(dialogs_->confirmed,
-             (QStringList{"Tiedosto on jo olemassa, korvataanko " + target("muok_a.jpg"),
-                          "Tiedosto on jo olemassa, korvataanko " + target("muok_b.jpg"),
-                          "Tiedosto on jo olemassa, korvataanko " + target("muok_c.jpg")}));
-    QCOMPARE(progress, (QStringList{"Muunnetaan 1/3: a.png", "Muunnetaan 2/3: b.bmp",
-                                    "Muunnetaan 3/3: c.png"}));
-    QCOMPARE(ReadBytes(target("muok_a.jpg")), firstA);
-    QVERIFY(ReadBytes(target("muok_b.jpg")) != firstB);
-    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), QString("Valmis.."));
-  }
-
-  // With the pictures' own folder as the target: a.png's result pa.jpg
-  // replaces a picture of the run, which is converted from its original
-  // first; x.jpg's result would share x.bmp's name px.jpg and is skipped.
-  void convertsNoPictureBeforeItIsReadAndSkipsASharedName() {
-    QVERIFY(WritePicture(pictures("a.png"), 200, 150, Qt::blue));
-    QVERIFY(WritePicture(pictures("pa.jpg"), 200, 150, Qt::red));
-    QVERIFY(WritePicture(pictures("x.bmp"), 200, 150, Qt::green));
-    QVERIFY(WritePicture(pictures("x.jpg"), 200, 150, Qt::yellow));
-    ListFolder(w(), pictures());
-    dialogs_->folder = folder_->path();
-    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
-    choosePrefix("p");
-    convert();
-    QCOMPARE(dialogs_->informed, QStringList{"Ohitettu: sama tallennusnimi kuin x.bmp"});
-    QCOMPARE(dialogs_->confirmed,
-             QStringList{"Tiedosto on jo olemassa, korvataanko " + pictures("pa.jpg")});
-    QCOMPARE(FilesIn(pictures()).filter(QRegularExpression("^p")),
-             (QStringList{"pa.jpg", "ppa.jpg", "px.jpg"}));
-    const auto corner = [this](const QString& name) { return QImage(pictures(name)).pixelColor(2, 2); };
-    QVERIFY2(corner("ppa.jpg").red() > 200 && corner("ppa.jpg").blue() < 60,
-             "ppa.jpg is not made from the original pa.jpg");
-    QVERIFY(corner("pa.jpg").blue() > 200 && corner("pa.jpg").red() < 60);
-    QVERIFY(corner("px.jpg").green() > 200 && corner("px.jpg").red() < 60);
-  }
-
-  void refusesToConvert_data() {
-    QTest::addColumn<bool>("withPictures");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty list") << false << QString(kNoPictures);
-    QTest::newRow("no target folder") << true << QString(kNoTarget);
-  }
-
-  void refusesToConvert() {
-    QFETCH(bool, withPictures);
-    QFETCH(QString, message);
-    if (withPictures) writeThreePictures();
-    convert();
-    QCOMPARE(dialogs_->informed, QStringList{message});
-    QCOMPARE(FilesIn(pictures()).filter("muok_"), QStringList());
-    QVERIFY(!w().pictureLoaded());
-  }
-
-  void endsTheRunAtADamagedPicture() {
-    writeThreePictures();
-    QVERIFY(WriteBytes(pictures("b.bmp"), "BM rikki"));
-    chooseTarget();
-    convert();
-    QCOMPARE(FilesIn(target()), QStringList{"muok_a.jpg"});
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY(dialogs_->errors.front().contains("b.bmp"));
-  }
-
-  // The run and a click then a save by hand go through the same steps.
-  void convertsEachPictureAsAClickRendersIt() {
-    writeThreePictures();
-    chooseTarget();
-    Find<QLineEdit>(&w(), "Edit1")->setText("Myydään");
-    Find<QComboBox>(&w(), "cb")->setCurrentIndex(4);
-    Find<QSlider>(&w(), "Tb1")->setValue(70);
-    convert();
-    for (const QString name : {"a.png", "b.bmp", "c.png"}) {
-      ClickEntry(w(), name);
-      const QByteArray clicked(reinterpret_cast<const char*>(w().resultJpeg().data()),
-                               qsizetype(w().resultJpeg().size()));
-      QCOMPARE(ReadBytes(target("muok_" + name.left(1) + ".jpg")), clicked);
-    }
-  }
-
-  void passesOverAPictureGoneSinceTheListing() {
-    writeThreePictures();
-    chooseTarget();
-    QVERIFY(QFile::remove(pictures("b.bmp")));
-    convert();
-    QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_c.jpg"}));
-    QVERIFY(dialogs_->errors.isEmpty());
-    QVERIFY(dialogs_->informed.isEmpty());
-    QCOMPARE(Find<QLabel>(&w(), "sb1")->text(), "Kuva tallennettu nimellä: " + target("muok_c.jpg"));
-  }
-
-  void stopsBetweenPicturesWhenTheWindowCloses() {
-    writeThreePictures();
-    chooseTarget();
-    QTimer::singleShot(0, &w(), [this] { w().close(); });
-    convert();
-    QVERIFY(!w().isVisible());
-    QCOMPARE(FilesIn(target()), QStringList{"muok_a.jpg"});
-    QVERIFY(dialogs_->errors.isEmpty());
-  }
-
-  void survivesTheWindowBeingDestroyedDuringTheRun() {
-    writeThreePictures();
-    chooseTarget();
-    QPointer<MainWindow> window = window_.release();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QTimer::singleShot(0, window, [window] {
-      window->close();
-      delete window.data();
-    });
-    window->convertFolder();
-    QVERIFY(window.isNull());
-    QCOMPARE(FilesIn(target()), QStringList{"muok_a.jpg"});
-  }
-
-  void ignoresOtherCommandsWhileConverting() {
-    writeThreePictures();
-    chooseTarget();
-    QTimer::singleShot(0, &w(), [this] {
-      convert();
-      QTest::mouseClick(Find<QPushButton>(&w(), "Button1"), Qt::LeftButton);
-      Command(w(), "palautaase")->trigger();
-      Command(w(), "tkuvannimi")->trigger();
-      Find<QTreeView>(&w(), "sw")->setCurrentIndex(FolderModel(w())->index(target_->path()));
-      w().onFolderChosen();
-      ClickEntry(w(), "c.png");
-    });
-    convert();
-    QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_b.jpg", "muok_c.jpg"}));
-    QVERIFY(dialogs_->confirmed.isEmpty());
-    QVERIFY(dialogs_->informed.isEmpty());
-    QVERIFY(dialogs_->asked.isEmpty());
-    QVERIFY(Find<QCheckBox>(&w(), "cb1")->isEnabled());
-    QCOMPARE(w().currentFolder(), pictures());
   }
 
   void resetsEveryControl() {

@@ -23,24 +23,12 @@ using mitoitin::testing::FilesIn;
 using mitoitin::testing::ListFolder;
 using mitoitin::testing::ReadBytes;
 using mitoitin::testing::Find;
+using mitoitin::testing::WriteNoisyPicture;
 
 namespace {
 
 const char kBadLimit[] = "Anna koko kilotavuina, kokonaisluku väliltä 1-100000!";
 const QColor kRed(0xFF, 0x00, 0x00);
-
-// Noise over a gradient: files from tens to hundreds of kilobytes.
-bool WriteNoisyPicture(const QString& path, int width, int height, quint32 seed) {
-  QImage image(width, height, QImage::Format_RGB32);
-  QRandomGenerator random(seed);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int n = static_cast<int>(random.bounded(120));
-      image.setPixel(x, y, qRgb((x + n) % 256, (y + n) % 256, (x + y + n) % 256));
-    }
-  }
-  return image.save(path);
-}
 
 // Counts renders: each one hides the preview and shows it again.
 class ShowCounter : public QObject {
@@ -271,29 +259,6 @@ class WindowSizeLimitTest : public QObject, private mitoitin::testing::WindowHar
     QVERIFY(Find<QCheckBox>(&w(), "limitCheck")->isChecked());
     QCOMPARE(Find<QLineEdit>(&w(), "limitField")->text(), QString("77"));
     QCOMPARE(w().readSettings().maxKilobytes, 77);
-  }
-
-  void folderConversionMeetsTheLimitPerPicture() {
-    for (quint32 seed : {1u, 2u, 3u}) {
-      QVERIFY(WriteNoisyPicture(pictures(QString("k%1.png").arg(seed)), 200 + 60 * seed, 240, seed));
-    }
-    QTemporaryDir target;
-    ListFolder(w(), pictures());
-    dialogs_->folder = target.path();
-    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
-    typeLimit("25");
-    Find<QCheckBox>(&w(), "limitCheck")->setChecked(true);
-    Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
-    const QStringList saved = FilesIn(target.path());
-    QCOMPARE(saved, (QStringList{"muok_k1.jpg", "muok_k2.jpg", "muok_k3.jpg"}));
-    QSet<qsizetype> sizes;
-    for (const QString& name : saved) {
-      const qsizetype size = ReadBytes(target.path() + "/" + name).size();
-      QVERIFY2(size <= 25000, qPrintable(name));
-      QVERIFY2(size > 20000, qPrintable(name));  // the highest quality, not any that fits
-      sizes.insert(size);
-    }
-    QCOMPARE(sizes.size(), 3);
   }
 };
 

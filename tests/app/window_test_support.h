@@ -12,12 +12,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "app/main_window.h"
+#include "imaging/bitmap.h"
 
 namespace mitoitin::testing {
 
@@ -52,6 +54,34 @@ inline bool WritePicture(const QString& path, int width = 320, int height = 240,
   painter.drawEllipse(image.rect().adjusted(width / 8, height / 8, -width / 8, -height / 8));
   painter.end();
   return image.save(path, format);
+}
+
+// Noise over a gradient: files from tens to hundreds of kilobytes.
+inline bool WriteNoisyPicture(const QString& path, int width, int height, quint32 seed) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QRandomGenerator random(seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int n = static_cast<int>(random.bounded(120));
+      image.setPixel(x, y, qRgb((x + n) % 256, (y + n) % 256, (x + y + n) % 256));
+    }
+  }
+  return image.save(path);
+}
+
+// Four quadrants of their own colours, so every turn and mirror shows.
+inline Bitmap Quadrants(int width, int height) {
+  Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int q = (y >= height / 2) * 2 + (x >= width / 2);
+      std::uint8_t* p = picture.row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(q & 1 ? 230 : 20);
+      p[1] = static_cast<std::uint8_t>(q & 2 ? 230 : 20);
+      p[2] = static_cast<std::uint8_t>(q == 0 ? 230 : 20);
+    }
+  }
+  return picture;
 }
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {

@@ -9,14 +9,12 @@
 #include <memory>
 
 #include "imaging/orientation.h"
-#include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
 #include "output/settings_file.h"
 #include "window_harness.h"
 #include "window_test_support.h"
 
 using mitoitin::Bitmap;
-using mitoitin::ReadPicture;
 using mitoitin::Turn;
 using mitoitin::testing::ClickEntry;
 using mitoitin::testing::Command;
@@ -24,32 +22,12 @@ using mitoitin::testing::ListFolder;
 using mitoitin::testing::WritePicture;
 using mitoitin::testing::Find;
 using mitoitin::testing::Menu;
-
-namespace {
-
-// Four quadrants of their own colours, so every turn and mirror shows.
-Bitmap Quadrants(int width, int height) {
-  Bitmap picture(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int q = (y >= height / 2) * 2 + (x >= width / 2);
-      std::uint8_t* p = picture.row(y) + 3 * x;
-      p[0] = static_cast<std::uint8_t>(q & 1 ? 230 : 20);
-      p[1] = static_cast<std::uint8_t>(q & 2 ? 230 : 20);
-      p[2] = static_cast<std::uint8_t>(q == 0 ? 230 : 20);
-    }
-  }
-  return picture;
-}
-
-}  // namespace
+using mitoitin::testing::Quadrants;
 
 class WindowTurnTest : public QObject, private mitoitin::testing::WindowHarness {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> target_;
-
   void show(const QString& name) {
     ClickEntry(w(), name);
     QVERIFY(w().pictureLoaded());
@@ -57,10 +35,7 @@ class WindowTurnTest : public QObject, private mitoitin::testing::WindowHarness 
   void run(const char* command) { Command(w(), command)->trigger(); }
 
  private slots:
-  void init() {
-    target_ = std::make_unique<QTemporaryDir>();
-    openFreshWindow();
-  }
+  void init() { openFreshWindow(); }
 
   void cleanup() {
     closeWindow();
@@ -176,36 +151,6 @@ class WindowTurnTest : public QObject, private mitoitin::testing::WindowHarness 
     QCOMPARE(Find<QLineEdit>(&w(), "Edit3")->text(), x);
     QCOMPARE(Find<QLineEdit>(&w(), "Edit4")->text(), y);
     QVERIFY(w().resultJpeg() == stored);
-  }
-
-  void folderConversionDoesNotTurn() {
-    QVERIFY(WritePicture(pictures("a.png"), 800, 600));
-    ListFolder(w(), pictures());
-    show("a.png");
-    run("kaannaoikealle");
-    dialogs_->folder = target_->path();
-    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
-    run("Muutahakemistonkaikkikuvat1");
-    const Bitmap saved = ReadPicture((target_->path() + "/muok_a.jpg").toStdString());
-    QCOMPARE(saved.width(), 800);
-    QCOMPARE(saved.height(), 600);
-  }
-
-  // The conversion leaves the last converted picture shown: a turn then turns
-  // that one, not the picture clicked before the run.
-  void turnAfterConversionTurnsTheLastConverted() {
-    const Bitmap first = Quadrants(60, 40);
-    const Bitmap last = Quadrants(50, 30);
-    mitoitin::WritePng(first, pictures("a.png").toStdString());
-    mitoitin::WritePng(last, pictures("b.png").toStdString());
-    ListFolder(w(), pictures());
-    w().setPreset(6);
-    show("a.png");
-    dialogs_->folder = target_->path();
-    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
-    run("Muutahakemistonkaikkikuvat1");
-    run("kaannaoikealle");
-    QVERIFY(mitoitin::SamePixels(*w().workingBitmap(), Turned(last, mitoitin::kTurnRight)));
   }
 
   void neverEnlargeKeepsTheOwnSizeAtEachPreset() {

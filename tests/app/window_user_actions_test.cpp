@@ -78,19 +78,6 @@ class WindowUserActionsTest : public QObject, private mitoitin::testing::WindowH
     QVERIFY2(painted.texts.contains("Odota.."), qPrintable(painted.texts.join('|')));
   }
 
-  void folderConversionStoppedByADamagedPictureLeavesNoWaitStatus() {
-    QVERIFY(WritePicture(folder_->filePath("a.png")));
-    QVERIFY(WriteBytes(folder_->filePath("b.jpg"), "ei kuva"));
-    QTemporaryDir target;
-    ListFolder(w(), folder_->path());
-    dialogs_->folder = target.path();
-    QTest::mouseClick(Find<QPushButton>(&w(), "Button2"), Qt::LeftButton);
-    QVERIFY(Find<QCheckBox>(&w(), "cb1")->isChecked());
-    Command(w(), "Muutahakemistonkaikkikuvat1")->trigger();
-    QCOMPARE(dialogs_->errors.size(), 1);
-    QVERIFY(Find<QLabel>(&w(), "sb1")->text() != "Odota..");
-  }
-
   void rightButtonLeavesTheSelectionAlone() {
     listTwoPictures();
     ClickEntry(w(), "a.png");

@@ -1,0 +1,157 @@
+#include "app/conversion_job.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <utility>
+
+namespace mitoitin {
+
+struct ConversionJob::Channel {
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool abandoned = false;
+  // The latest rendered picture whose call to the window is on its way.
+  std::shared_ptr<const Rendered> unshown;
+};
+
+// A rendered picture kept for the window's calls; the report points into it.
+struct ConversionJob::Rendered {
+  explicit Rendered(const PictureReport& r) : picture(*r.picture), report(r) {
+    report.picture = &picture;
+  }
+  Rendered(const Rendered&) = delete;
+  Rendered& operator=(const Rendered&) = delete;
+
+  ProcessedPicture picture;
+  PictureReport report;
+};
+
+ConversionJob::ConversionJob(const ConversionRequest& request, ConversionCallbacks onWindow,
+                             Finished finished)
+    : request_(request),
+      onWindow_(std::move(onWindow)),
+      finished_(std::move(finished)),
+      channel_(std::make_shared<Channel>()) {
+  if (request.logoScaled != nullptr) {
+    logo_ = *request.logoScaled;
+    request_.logoScaled = &*logo_;
+  }
+  thread_ = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
+}
+
+ConversionJob::~ConversionJob() {
+  thread_.request_stop();
+  {
+    std::lock_guard<std::mutex> lock(channel_->mutex);
+    channel_->abandoned = true;
+  }
+  channel_->answered.notify_all();
+  thread_.join();
+}
+
+void ConversionJob::cancel() { thread_.request_stop(); }
+
+void ConversionJob::run(std::stop_token stop) {
+  request_.stop = std::move(stop);
+  ConversionSummary summary;
+  std::string error;
+  try {
+    summary = ConvertPictures(request_, crossing());
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  post([finished = finished_, summary, error] { finished(summary, error); });
+}
+
+void ConversionJob::post(std::function<void()> call) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [channel = channel_, call = std::move(call)] {
+        {
+          std::lock_guard<std::mutex> lock(channel->mutex);
+          if (channel->abandoned) return;
+        }
+        call();
+      },
+      Qt::QueuedConnection);
+}
+
+bool ConversionJob::ask(std::function<bool()> call, bool otherwise) {
+  const auto answer = std::make_shared<std::optional<bool>>();
+  post([channel = channel_, answer, call = std::move(call)] {
+    const bool value = call();
+    std::lock_guard<std::mutex> lock(channel->mutex);
+    *answer = value;
+    channel->answered.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(channel_->mutex);
+  channel_->answered.wait(lock, [&] { return answer->has_value() || channel_->abandoned; });
+  return answer->value_or(otherwise);
+}
+
+// The core's callbacks on the run's thread, each handing its call over to
+// the window's. Reports and questions carry copies: the run's own data may be
+// gone before a call that was abandoned returns.
+ConversionCallbacks ConversionJob::crossing() {
+  ConversionCallbacks c;
+  if (onWindow_.progress) {
+    c.progress = [this](std::size_t step, std::size_t count, const std::string& source) {
+      post([progress = onWindow_.progress, step, count, source] { progress(step, count, source); });
+    };
+  }
+  c.rendered = [this](const PictureReport& report) {
+    lastRendered_ = std::make_shared<const Rendered>(report);
+    if (!onWindow_.rendered) return;
+    bool onItsWay = false;
+    {
+      std::lock_guard<std::mutex> lock(channel_->mutex);
+      onItsWay = channel_->unshown != nullptr;
+      channel_->unshown = lastRendered_;
+    }
+    if (onItsWay) return;
+    post([channel = channel_, show = onWindow_.rendered] {
+      std::shared_ptr<const Rendered> latest;
+      {
+        std::lock_guard<std::mutex> lock(channel->mutex);
+        latest = std::exchange(channel->unshown, nullptr);
+      }
+      show(latest->report);
+    });
+  };
+  if (onWindow_.mayOverwrite) {
+    c.mayOverwrite = [this](const std::string& existing) {
+      return ask([mayOverwrite = onWindow_.mayOverwrite, existing] { return mayOverwrite(existing); },
+                 false);
+    };
+  }
+  if (onWindow_.report) {
+    c.report = [this](const PictureReport& report) {
+      PictureReport copy = report;
+      std::shared_ptr<const Rendered> kept;
+      copy.picture = nullptr;
+      if (report.picture != nullptr) {
+        kept = lastRendered_;
+        copy.picture = &kept->picture;
+      }
+      ask(
+          [tell = onWindow_.report, copy, kept] {
+            tell(copy);
+            return true;
+          },
+          true);
+    };
+  }
+  if (onWindow_.goOnAfterFailure) {
+    c.goOnAfterFailure = [this](const PictureReport& report) {
+      PictureReport copy = report;
+      copy.picture = nullptr;  // nothing was rendered
+      return ask([goOn = onWindow_.goOnAfterFailure, copy] { return goOn(copy); }, false);
+    };
+  }
+  return c;
+}
+
+}  // namespace mitoitin
