@@ -1,13 +1,57 @@
 #include "app/conversion_job.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <utility>
 
 namespace mitoitin {
+
+namespace {
+
+// Hands calls over to the main thread, in order. They wait in a queue under a
+// std::mutex and Qt's queued call by name carries no data of ours: Qt is not
+// built for the thread checker, and a handover through it alone would show as
+// a race. Made with the first job, on the main thread, and kept for good, so
+// no call is ever on its way to an object gone.
+class MainThreadCalls : public QObject {
+  Q_OBJECT
+
+ public:
+  static MainThreadCalls& instance() {
+    static MainThreadCalls* const calls = new MainThreadCalls;
+    return *calls;
+  }
+
+  void post(std::function<void()> call) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      calls_.push_back(std::move(call));
+    }
+    QMetaObject::invokeMethod(this, "runNext", Qt::QueuedConnection);
+  }
+
+ private:
+  // One call per turn of the event loop.
+  Q_INVOKABLE void runNext() {
+    std::function<void()> call;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (calls_.empty()) return;
+      call = std::move(calls_.front());
+      calls_.pop_front();
+    }
+    call();
+  }
+
+  std::mutex mutex_;
+  std::deque<std::function<void()>> calls_;
+};
+
+}  // namespace
 
 struct ConversionJob::Channel {
   std::mutex mutex;
@@ -39,6 +83,7 @@ ConversionJob::ConversionJob(const ConversionRequest& request, ConversionCallbac
     logo_ = *request.logoScaled;
     request_.logoScaled = &*logo_;
   }
+  MainThreadCalls::instance();
   thread_ = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
 }
 
@@ -67,16 +112,13 @@ void ConversionJob::run(std::stop_token stop) {
 }
 
 void ConversionJob::post(std::function<void()> call) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [channel = channel_, call = std::move(call)] {
-        {
-          std::lock_guard<std::mutex> lock(channel->mutex);
-          if (channel->abandoned) return;
-        }
-        call();
-      },
-      Qt::QueuedConnection);
+  MainThreadCalls::instance().post([channel = channel_, call = std::move(call)] {
+    {
+      std::lock_guard<std::mutex> lock(channel->mutex);
+      if (channel->abandoned) return;
+    }
+    call();
+  });
 }
 
 bool ConversionJob::ask(std::function<bool()> call, bool otherwise) {
@@ -155,3 +197,5 @@ ConversionCallbacks ConversionJob::crossing() {
 }
 
 }  // namespace mitoitin
+
+#include "conversion_job.moc"
