@@ -57,6 +57,9 @@ struct ConversionJob::Channel {
   std::mutex mutex;
   std::condition_variable answered;
   bool abandoned = false;
+  // What a call on the window's thread threw: the run ends with it, as it
+  // would have with the call on its own thread.
+  std::exception_ptr failure;
   // The latest rendered picture whose call to the window is on its way.
   std::shared_ptr<const Rendered> unshown;
 };
@@ -108,17 +111,34 @@ void ConversionJob::run(std::stop_token stop) {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  post([finished = finished_, summary, error] { finished(summary, error); });
+  MainThreadCalls::instance().post([channel = channel_, finished = finished_, summary, error] {
+    {
+      std::lock_guard<std::mutex> lock(channel->mutex);
+      if (channel->abandoned) return;
+    }
+    finished(summary, error);
+  });
 }
 
 void ConversionJob::post(std::function<void()> call) {
   MainThreadCalls::instance().post([channel = channel_, call = std::move(call)] {
     {
       std::lock_guard<std::mutex> lock(channel->mutex);
-      if (channel->abandoned) return;
+      if (channel->abandoned || channel->failure) return;
     }
-    call();
+    try {
+      call();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(channel->mutex);
+      channel->failure = std::current_exception();
+      channel->answered.notify_all();
+    }
   });
+}
+
+void ConversionJob::passOnFailure() {
+  std::lock_guard<std::mutex> lock(channel_->mutex);
+  if (channel_->failure) std::rethrow_exception(channel_->failure);
 }
 
 bool ConversionJob::ask(std::function<bool()> call, bool otherwise) {
@@ -130,7 +150,10 @@ bool ConversionJob::ask(std::function<bool()> call, bool otherwise) {
     channel->answered.notify_all();
   });
   std::unique_lock<std::mutex> lock(channel_->mutex);
-  channel_->answered.wait(lock, [&] { return answer->has_value() || channel_->abandoned; });
+  channel_->answered.wait(lock, [&] {
+    return answer->has_value() || channel_->abandoned || channel_->failure;
+  });
+  if (channel_->failure) std::rethrow_exception(channel_->failure);
   return answer->value_or(otherwise);
 }
 
@@ -141,10 +164,12 @@ ConversionCallbacks ConversionJob::crossing() {
   ConversionCallbacks c;
   if (onWindow_.progress) {
     c.progress = [this](std::size_t step, std::size_t count, const std::string& source) {
+      passOnFailure();
       post([progress = onWindow_.progress, step, count, source] { progress(step, count, source); });
     };
   }
   c.rendered = [this](const PictureReport& report) {
+    passOnFailure();
     lastRendered_ = std::make_shared<const Rendered>(report);
     if (!onWindow_.rendered) return;
     bool onItsWay = false;

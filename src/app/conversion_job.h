@@ -19,7 +19,7 @@ namespace mitoitin {
 // mayOverwrite, report and goOnAfterFailure as calls the run waits for, so
 // every question and box comes up in the run's order, as with no thread.
 // `finished` comes last, with the summary, or with the message of an error
-// that ended the run.
+// that ended the run (one a callback threw too: it ends the run).
 class ConversionJob {
  public:
   using Finished = std::function<void(const ConversionSummary&, const std::string& error)>;
@@ -45,6 +45,8 @@ class ConversionJob {
   void run(std::stop_token stop);
   ConversionCallbacks crossing();
   void post(std::function<void()> call);
+  // Throws what a call on the window's thread threw, if one did.
+  void passOnFailure();
   // Runs `call` on the window's thread and waits for its answer; `otherwise`
   // once the job is being destroyed.
   bool ask(std::function<bool()> call, bool otherwise);

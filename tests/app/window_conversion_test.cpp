@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "app/conversion_job.h"
+#include "base/error.h"
 #include "imaging/orientation.h"
 #include "imaging/picture_reader.h"
 #include "imaging/png_writer.h"
@@ -423,6 +425,34 @@ class WindowConversionTest : public QObject, private mitoitin::testing::WindowHa
     QVERIFY(dialogs_->asked.isEmpty());
     QVERIFY(Find<QCheckBox>(&w(), "cb1")->isEnabled());
     QCOMPARE(w().currentFolder(), pictures());
+  }
+
+  // An error thrown by a call on the window's thread ends the run, as one
+  // thrown on the run's own thread would, and reaches `finished`.
+  void jobEndsTheRunWithWhatAWindowCallThrew() {
+    writePictures(3);
+    mitoitin::ConversionRequest request;
+    request.pictures = mitoitin::FolderPictures(pictures().toStdString());
+    request.naming.useTargetFolder = true;
+    request.naming.targetFolder = target().toStdString();
+    request.jobs = 2;
+    mitoitin::ConversionCallbacks onWindow;
+    QStringList reported;
+    onWindow.report = [&](const mitoitin::PictureReport& report) {
+      reported << QString::fromStdString(report.source);
+      throw mitoitin::Error("ikkuna");
+    };
+    bool finished = false;
+    std::string error;
+    mitoitin::ConversionJob job(request, onWindow,
+                                [&](const mitoitin::ConversionSummary&, const std::string& e) {
+                                  finished = true;
+                                  error = e;
+                                });
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 120000);
+    QCOMPARE(error, std::string("ikkuna"));
+    QCOMPARE(reported, QStringList{pictures("a.png")});
+    QCOMPARE(FilesIn(target()), QStringList{"muok_a.jpg"});
   }
 
   void folderConversionDoesNotTurn() {
