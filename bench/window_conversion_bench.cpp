@@ -2,7 +2,9 @@
 // the same photographs with the same settings (preset 0, quality 90, fresh
 // target folder), taking turns; and, during the window's run, the longest
 // gap between two turns of its event loop, seen by a timer firing every
-// 2 ms. The window runs offscreen with boxes that answer by themselves.
+// 2 ms. The window runs offscreen with boxes that answer by themselves, in a
+// fresh process each time as the command line does: the picture memory one
+// run keeps would speed up the next.
 //
 //   window_conversion_bench [--runs N] [FOLDER]   (FOLDER: bench/photos/set)
 #include <QApplication>
@@ -95,6 +97,22 @@ WindowRun ConvertInTheWindow(const QString& pictures, const QString& target) {
   return run;
 }
 
+// The window's run in a process of its own: this program with --window-run.
+WindowRun ConvertInAFreshWindow(const QString& pictures, const QString& target) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {"--window-run", pictures, target});
+  if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+    std::fprintf(stderr, "the window's run failed\n");
+    std::exit(1);
+  }
+  const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
+  WindowRun run;
+  run.seconds = figures.value(0).toDouble();
+  run.longestGapMs = figures.value(1).toDouble();
+  return run;
+}
+
 double ConvertWithTheCommandLine(const QString& pictures, const QString& target) {
   QProcess cli;
   cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -143,6 +161,11 @@ int main(int argc, char* argv[]) {
   int runs = 5;
   QString pictures = QString(MITOITIN_SOURCE_DIR) + "/bench/photos/set";
   const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() == 4 && arguments[1] == "--window-run") {
+    const WindowRun run = ConvertInTheWindow(arguments[2], arguments[3]);
+    std::printf("%.6f %.3f", run.seconds, run.longestGapMs);
+    return 0;
+  }
   for (int i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == "--runs" && i + 1 < arguments.size()) {
       runs = std::max(1, arguments[++i].toInt());
@@ -162,7 +185,7 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < runs; ++i) {
     QTemporaryDir byWindow;
     QTemporaryDir byCli;
-    const WindowRun run = ConvertInTheWindow(pictures, byWindow.path());
+    const WindowRun run = ConvertInAFreshWindow(pictures, byWindow.path());
     window.push_back(run.seconds);
     gaps.push_back(run.longestGapMs);
     cli.push_back(ConvertWithTheCommandLine(pictures, byCli.path()));
