@@ -2,7 +2,6 @@
 #define MITOITIN_APP_MAIN_WINDOW_H_
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
