@@ -113,9 +113,10 @@ void MainWindow::startConversion(const QStringList& names) {
     } else if (report.outcome == PictureOutcome::kFailed && report.picture != nullptr) {
       dialogs_.inform(this, SaveFailureText(report.error));
     } else if (report.outcome == PictureOutcome::kFailed) {
-      // Not read: the previous picture no longer stands for the run.
+      // Not read: the previous picture no longer stands for the run, and the
+      // loader's "Odota.." gives way to the picture the box asks about.
       showLoading();
-      setStatus("Valmis..", StatusLook::Plain);
+      setStatus(conversionProgress_->labelText(), StatusLook::Plain);
     }
   };
   onWindow.goOnAfterFailure = [this](const PictureReport& report) {

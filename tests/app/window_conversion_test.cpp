@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QImage>
@@ -186,6 +187,35 @@ class WindowConversionTest : public QObject, private mitoitin::testing::WindowHa
     QCOMPARE(dialogs_->confirmed, questions);
     for (const QString& name : FilesIn(target())) QVERIFY2(IsCompleteJpeg(target(name)), qPrintable(name));
     QCOMPARE(status(), QString("Valmis: muunnettu 8, ohitettu 0, epäonnistui 0"));
+  }
+
+  // Questions, save failures and unreadable pictures each come up when the
+  // run reaches their picture, whatever the workers finished first.
+  void boxesOfEveryKindComeInListOrder() {
+    writePictures(6);
+    QVERIFY(WriteBytes(target("muok_a.jpg"), "vanha"));
+    QVERIFY(QDir(target()).mkdir("muok_b.jpg"));
+    QVERIFY(WriteBytes(pictures("c.png"), "ei kuva"));
+    QVERIFY(WriteBytes(target("muok_e.jpg"), "vanha"));
+    chooseTarget();
+    QStringList seen;
+    const auto record = [&](const char* kind) {
+      seen << QString("%1 %2, %3 told, %4 asked to skip")
+                  .arg(kind, status())
+                  .arg(dialogs_->informed.size())
+                  .arg(dialogs_->skipAsked.size());
+    };
+    dialogs_->onConfirm = [&] { record("question"); };
+    dialogs_->onSkipAsked = [&] { record("skip"); };
+    dialogs_->skipAnswers = {true};
+    convertAndWait();
+    QCOMPARE(seen, (QStringList{"question Muunnetaan 1/6: a.png, 0 told, 0 asked to skip",
+                                "skip Muunnetaan 3/6: c.png, 1 told, 1 asked to skip",
+                                "question Muunnetaan 5/6: e.png, 1 told, 1 asked to skip"}));
+    QCOMPARE(dialogs_->informed,
+             QStringList{"Kuvan tallennus epäonnistui!\n" + target("muok_b.jpg") + ": on kansio"});
+    QCOMPARE(FilesIn(target()), (QStringList{"muok_a.jpg", "muok_d.jpg", "muok_e.jpg", "muok_f.jpg"}));
+    QCOMPARE(status(), QString("Valmis: muunnettu 4, ohitettu 0, epäonnistui 2"));
   }
 
   // With the pictures' own folder as the target: a.png's result pa.jpg
