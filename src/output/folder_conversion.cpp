@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <stop_token>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <utility>
