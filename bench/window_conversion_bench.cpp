@@ -1,6 +1,6 @@
 // The window's folder conversion against `mitoitin-cli convert --jobs 2` on
 // the same photographs with the same settings (preset 0, quality 90, fresh
-// target folder), taking turns; and, during the window's run, the longest
+// target folder), taking turns after one round not counted; and, during the window's run, the longest
 // gap between two turns of its event loop, seen by a timer firing every
 // 2 ms. The window runs offscreen with boxes that answer by themselves, in a
 // fresh process each time as the command line does: the picture memory one
@@ -182,6 +182,14 @@ int main(int argc, char* argv[]) {
   std::vector<double> window;
   std::vector<double> cli;
   std::vector<double> gaps;
+  {
+    // One round first, not counted: the photographs into the page cache.
+    QTemporaryDir byWindow;
+    QTemporaryDir byCli;
+    const WindowRun run = ConvertInAFreshWindow(pictures, byWindow.path());
+    std::printf("warm-up: window %.3f s, mitoitin-cli --jobs 2 %.3f s, longest event-loop gap %.1f ms\n",
+                run.seconds, ConvertWithTheCommandLine(pictures, byCli.path()), run.longestGapMs);
+  }
   for (int i = 0; i < runs; ++i) {
     QTemporaryDir byWindow;
     QTemporaryDir byCli;
