@@ -133,21 +133,24 @@ std::optional<ColourTransform> ColourTransform::ToSrgb(const ColourProfile& prof
                                                        PixelLayout layout) {
   const bool rgb = layout == PixelLayout::kBgr;
   if (rgb ? !profile.isRgb() || profile.isSrgb() : !profile.isCmyk()) return std::nullopt;
+  const cmsHPROFILE source = Profile(profile.handle_.get());
+  // A matrix-shaper profile whose tables could be read converts without
+  // Little CMS's transform, whose making costs a few milliseconds a picture.
+  if (rgb) {
+    if (std::optional<MatrixShaper> shaper = MatrixShaper::Build(source)) {
+      ColourTransform made(nullptr);
+      made.shaper_ = std::make_shared<const MatrixShaper>(std::move(*shaper));
+      return made;
+    }
+  }
   // A profile that cannot read pixels (one with only the way into it) gives
   // no transform.
-  const cmsHPROFILE source = Profile(profile.handle_.get());
   const SrgbProfile srgb = Srgb();
   if (!srgb) return std::nullopt;
   cmsHTRANSFORM transform =
       cmsCreateTransform(source, Format(layout), Profile(srgb.get()), TYPE_BGR_8, kIntent, kFlags);
   if (transform == nullptr) return std::nullopt;
-  ColourTransform made(transform);
-  if (rgb) {
-    if (std::optional<MatrixShaper> shaper = MatrixShaper::Build(source)) {
-      made.shaper_ = std::make_shared<const MatrixShaper>(std::move(*shaper));
-    }
-  }
-  return made;
+  return ColourTransform(transform);
 }
 
 void ColourTransform::Convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const {

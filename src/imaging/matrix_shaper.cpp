@@ -12,14 +12,16 @@ namespace {
 
 constexpr int kFractionBits = 14;
 constexpr std::int32_t kOne = 1 << kFractionBits;
+// Shares are summed this much finer than the result, which rounds once.
+constexpr int kShareBits = 17;
+constexpr int kRoundingBits = kShareBits - kFractionBits;
+constexpr int kFieldBits = 21;
+constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << (kFieldBits - kRoundingBits)) - 1;
 
 using Matrix = std::array<std::array<double, 3>, 3>;
 
 struct ProfileCloser {
   void operator()(void* profile) const { cmsCloseProfile(static_cast<cmsHPROFILE>(profile)); }
-};
-struct CurveDeleter {
-  void operator()(cmsToneCurve* curve) const { cmsFreeToneCurve(curve); }
 };
 
 constexpr cmsTagSignature kColorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
@@ -54,8 +56,6 @@ std::optional<Matrix> Inverse(const Matrix& m) {
   return inv;
 }
 
-std::int32_t Fixed(double value) { return static_cast<std::int32_t>(std::lround(value * kOne)); }
-
 }  // namespace
 
 std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
@@ -70,59 +70,91 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
   if (!fromXyz) return std::nullopt;
 
   // Rows: linear sRGB red, green, blue; columns: linear source red, green, blue.
-  std::array<std::array<std::int32_t, 3>, 3> matrix;
+  Matrix matrix;
   for (int r = 0; r < 3; ++r) {
     double magnitude = 0;
     for (int c = 0; c < 3; ++c) {
       double sum = 0;
       for (int k = 0; k < 3; ++k) sum += (*fromXyz)[r][k] * (*source)[k][c];
       magnitude += std::fabs(sum);
-      matrix[r][c] = std::isfinite(sum) ? Fixed(std::clamp(sum, -4.0, 4.0)) : 0;
+      matrix[r][c] = sum;
     }
-    // Far beyond any real pair of profiles (about 1.5); keeps every sum of
-    // shares inside 32 bits.
+    // Far beyond any real pair of profiles (about 1.5); keeps every field's
+    // sum, whose span is twice this, inside its 21 bits.
     if (!std::isfinite(magnitude) || magnitude > 4) return std::nullopt;
   }
-  MatrixShaper shaper;
-  for (int c = 0; c < 3; ++c) {
+  // shares[j][v][k]: byte j of a B, G, R pixel at value v, towards output
+  // k (B, G, R), in units of 2^-kShareBits.
+  std::array<std::array<std::array<std::int64_t, 3>, 256>, 3> shares;
+  std::array<std::array<std::int64_t, 3>, 3> lowest;
+  for (int j = 0; j < 3; ++j) {
+    const int c = 2 - j;
     const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, kCurves[c]));
     if (curve == nullptr || cmsEvalToneCurveFloat(curve, 0) != 0) return std::nullopt;
+    lowest[j].fill(0);
     for (int v = 0; v < 256; ++v) {
-      const float linear = std::clamp(cmsEvalToneCurveFloat(curve, v / 255.0f), 0.0f, 1.0f);
-      const std::int64_t fixed = Fixed(linear);
-      // Source channel c is at byte 2 - c of a B, G, R pixel; outputs in B, G, R order.
-      for (int out = 0; out < 3; ++out) {
-        shaper.share_[2 - c][v][out] = static_cast<std::int32_t>(matrix[2 - out][c] * fixed);
+      const double linear = std::clamp(cmsEvalToneCurveFloat(curve, v / 255.0f), 0.0f, 1.0f);
+      for (int k = 0; k < 3; ++k) {
+        shares[j][v][k] = std::llround(std::ldexp(matrix[2 - k][c] * linear, kShareBits));
+        lowest[j][k] = std::min(lowest[j][k], shares[j][v][k]);
       }
     }
+  }
+  // Index `origin` of encode_ is linear 0; every field's sum stays above
+  // the origin's own offset, rounding half included.
+  std::int64_t origin = 0;
+  std::array<std::int64_t, 3> lowestSum{};
+  for (int k = 0; k < 3; ++k) {
+    for (int j = 0; j < 3; ++j) lowestSum[k] += lowest[j][k];
+    origin = std::max(origin, (-lowestSum[k] >> kRoundingBits) + 1);
+  }
+  const std::int64_t offset = (origin << kRoundingBits) + (1 << (kRoundingBits - 1));
+  MatrixShaper shaper;
+  std::int64_t largest = 0;
+  for (int k = 0; k < 3; ++k) {
+    // The first byte's shares carry the field's offset, so that no share is
+    // negative and the sum is the true one plus `offset`.
+    std::int64_t highest = 0;
+    for (int j = 0; j < 3; ++j) {
+      const std::int64_t extra = j == 0 ? lowestSum[k] + offset : 0;
+      std::int64_t high = 0;
+      for (int v = 0; v < 256; ++v) {
+        const std::int64_t share = shares[j][v][k] - lowest[j][k] + extra;
+        high = std::max(high, share);
+        shaper.share_[j][v] += static_cast<std::uint64_t>(share) << (kFieldBits * k);
+      }
+      highest += high;
+    }
+    if (highest >= (std::int64_t{1} << kFieldBits)) return std::nullopt;
+    largest = std::max(largest, highest >> kRoundingBits);
   }
   const auto* srgbCurve =
       static_cast<const cmsToneCurve*>(cmsReadTag(static_cast<cmsHPROFILE>(srgb.get()), kCurves[0]));
   if (srgbCurve == nullptr) return std::nullopt;
-  const std::unique_ptr<cmsToneCurve, CurveDeleter> encode(cmsReverseToneCurve(srgbCurve));
-  if (!encode) return std::nullopt;
-  shaper.encode_.resize(kOne + 1);
-  for (std::int32_t i = 0; i <= kOne; ++i) {
-    const float value = cmsEvalToneCurveFloat(encode.get(), static_cast<float>(i) / kOne);
-    shaper.encode_[i] = static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+  // Level n begins where sRGB's curve gives n - 0.5: 255 evaluations of the
+  // curve instead of one per entry.
+  shaper.encode_.resize(static_cast<std::size_t>(largest) + 1);
+  std::int64_t index = origin;
+  for (int level = 1; level <= 255; ++level) {
+    const double start = cmsEvalToneCurveFloat(srgbCurve, (level - 0.5f) / 255);
+    const std::int64_t end =
+        std::min(largest + 1, origin + static_cast<std::int64_t>(std::ceil(start * kOne)));
+    for (; index < end; ++index) shaper.encode_[index] = static_cast<std::uint8_t>(level - 1);
   }
+  for (; index <= largest; ++index) shaper.encode_[index] = 255;
   return shaper;
 }
 
 void MatrixShaper::Convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const {
   const std::uint8_t* encode = encode_.data();
+  const std::uint64_t* b = share_[0].data();
+  const std::uint64_t* g = share_[1].data();
+  const std::uint64_t* r = share_[2].data();
   for (std::size_t i = 0; i < pixels; ++i, in += 3, out += 3) {
-    const auto& b = share_[0][in[0]];
-    const auto& g = share_[1][in[1]];
-    const auto& r = share_[2][in[2]];
-    std::uint8_t result[3];
-    for (int k = 0; k < 3; ++k) {
-      const std::int32_t v = (b[k] + g[k] + r[k] + (kOne >> 1)) >> kFractionBits;
-      result[k] = encode[std::clamp(v, 0, kOne)];
-    }
-    out[0] = result[0];
-    out[1] = result[1];
-    out[2] = result[2];
+    const std::uint64_t sum = b[in[0]] + g[in[1]] + r[in[2]];
+    out[0] = encode[(sum >> kRoundingBits) & kIndexMask];
+    out[1] = encode[(sum >> (kFieldBits + kRoundingBits)) & kIndexMask];
+    out[2] = encode[sum >> (2 * kFieldBits + kRoundingBits)];
   }
 }
 

@@ -10,9 +10,10 @@
 namespace mitoitin {
 
 // The conversion from an RGB matrix-shaper profile (tone curves and colorants,
-// as phones and cameras write them) to sRGB as three lookups and a matrix in
-// fixed point: the same arithmetic as Little CMS's own 8-bit matrix-shaper
-// path, taken out of its per-pixel call chain.
+// as phones and cameras write them) to sRGB as lookups and additions in
+// fixed point: Little CMS's own 8-bit matrix-shaper arithmetic, finer in the
+// middle, taken out of its per-pixel call chain. Every row of a decoded photo
+// goes through it, so a pixel costs six table reads and two 64-bit additions.
 class MatrixShaper {
  public:
   // Nothing when `profile` (a Little CMS profile handle) is not a
@@ -25,10 +26,12 @@ class MatrixShaper {
 
  private:
   // For each source channel (B, G, R) and 8-bit value, its share of the
-  // linear sRGB blue, green and red, 1.14: the curve and the matrix at once,
-  // so that a pixel costs additions and lookups only.
-  std::array<std::array<std::array<std::int32_t, 4>, 256>, 3> share_{};
-  std::vector<std::uint8_t> encode_;  // linear 1.14 -> sRGB 8 bits
+  // linear sRGB blue, green and red: the curve and the matrix at once, three
+  // 21-bit fields of one word, each offset to be non-negative so that the
+  // three shares of a pixel add up without carries between the fields.
+  std::array<std::array<std::uint64_t, 256>, 3> share_{};
+  // A field's sum, 1.14 from its offset origin -> sRGB 8 bits, clamped.
+  std::vector<std::uint8_t> encode_;
 };
 
 }  // namespace mitoitin
