@@ -2,27 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include <lcms2.h>
+
+#include "imaging/srgb_reference.h"
 
 namespace mitoitin {
 
 namespace {
 
+// Each share in 1.14, as Little CMS rounds its linear values; a field is
+// 16 bits, so that it comes out of the sum whole, with no shift or mask.
 constexpr int kFractionBits = 14;
 constexpr std::int32_t kOne = 1 << kFractionBits;
-// Shares are summed this much finer than the result, which rounds once.
-constexpr int kShareBits = 17;
-constexpr int kRoundingBits = kShareBits - kFractionBits;
-constexpr int kFieldBits = 21;
-constexpr std::uint64_t kIndexMask = (std::uint64_t{1} << (kFieldBits - kRoundingBits)) - 1;
+constexpr int kFieldBits = 16;
 
-using Matrix = std::array<std::array<double, 3>, 3>;
-
-struct ProfileCloser {
-  void operator()(void* profile) const { cmsCloseProfile(static_cast<cmsHPROFILE>(profile)); }
-};
+using Matrix = ColourMatrix;
 
 constexpr cmsTagSignature kColorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
                                            cmsSigBlueColorantTag};
@@ -61,12 +56,9 @@ std::optional<Matrix> Inverse(const Matrix& m) {
 std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
   const auto profile = static_cast<cmsHPROFILE>(handle);
   if (cmsGetColorSpace(profile) != cmsSigRgbData || !cmsIsMatrixShaper(profile)) return std::nullopt;
-  const std::unique_ptr<void, ProfileCloser> srgb(cmsCreate_sRGBProfile());
-  if (!srgb) return std::nullopt;
   const std::optional<Matrix> source = Colorants(profile);
-  const std::optional<Matrix> target = Colorants(static_cast<cmsHPROFILE>(srgb.get()));
-  if (!source || !target) return std::nullopt;
-  const std::optional<Matrix> fromXyz = Inverse(*target);
+  if (!source) return std::nullopt;
+  const std::optional<Matrix> fromXyz = Inverse(SrgbColorants());
   if (!fromXyz) return std::nullopt;
 
   // Rows: linear sRGB red, green, blue; columns: linear source red, green, blue.
@@ -79,12 +71,12 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
       magnitude += std::fabs(sum);
       matrix[r][c] = sum;
     }
-    // Far beyond any real pair of profiles (about 1.5); keeps every field's
-    // sum, whose span is twice this, inside its 21 bits.
+    // Far beyond any real pair of profiles (about 1.5); Little CMS takes the
+    // rest, as it does those whose field sums would not fit in 16 bits.
     if (!std::isfinite(magnitude) || magnitude > 4) return std::nullopt;
   }
   // shares[j][v][k]: byte j of a B, G, R pixel at value v, towards output
-  // k (B, G, R), in units of 2^-kShareBits.
+  // k (B, G, R), 1.14.
   std::array<std::array<std::array<std::int64_t, 3>, 256>, 3> shares;
   std::array<std::array<std::int64_t, 3>, 3> lowest;
   for (int j = 0; j < 3; ++j) {
@@ -95,20 +87,18 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
     for (int v = 0; v < 256; ++v) {
       const double linear = std::clamp(cmsEvalToneCurveFloat(curve, v / 255.0f), 0.0f, 1.0f);
       for (int k = 0; k < 3; ++k) {
-        shares[j][v][k] = std::llround(std::ldexp(matrix[2 - k][c] * linear, kShareBits));
+        shares[j][v][k] = std::llround(std::ldexp(matrix[2 - k][c] * linear, kFractionBits));
         lowest[j][k] = std::min(lowest[j][k], shares[j][v][k]);
       }
     }
   }
-  // Index `origin` of encode_ is linear 0; every field's sum stays above
-  // the origin's own offset, rounding half included.
+  // Index `origin` of encode_ is linear 0, and no field's sum is below it.
   std::int64_t origin = 0;
   std::array<std::int64_t, 3> lowestSum{};
   for (int k = 0; k < 3; ++k) {
     for (int j = 0; j < 3; ++j) lowestSum[k] += lowest[j][k];
-    origin = std::max(origin, (-lowestSum[k] >> kRoundingBits) + 1);
+    origin = std::max(origin, -lowestSum[k]);
   }
-  const std::int64_t offset = (origin << kRoundingBits) + (1 << (kRoundingBits - 1));
   MatrixShaper shaper;
   std::int64_t largest = 0;
   for (int k = 0; k < 3; ++k) {
@@ -116,7 +106,7 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
     // negative and the sum is the true one plus `offset`.
     std::int64_t highest = 0;
     for (int j = 0; j < 3; ++j) {
-      const std::int64_t extra = j == 0 ? lowestSum[k] + offset : 0;
+      const std::int64_t extra = j == 0 ? lowestSum[k] + origin : 0;
       std::int64_t high = 0;
       for (int v = 0; v < 256; ++v) {
         const std::int64_t share = shares[j][v][k] - lowest[j][k] + extra;
@@ -126,17 +116,14 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
       highest += high;
     }
     if (highest >= (std::int64_t{1} << kFieldBits)) return std::nullopt;
-    largest = std::max(largest, highest >> kRoundingBits);
+    largest = std::max(largest, highest);
   }
-  const auto* srgbCurve =
-      static_cast<const cmsToneCurve*>(cmsReadTag(static_cast<cmsHPROFILE>(srgb.get()), kCurves[0]));
-  if (srgbCurve == nullptr) return std::nullopt;
   // Level n begins where sRGB's curve gives n - 0.5: 255 evaluations of the
   // curve instead of one per entry.
   shaper.encode_.resize(static_cast<std::size_t>(largest) + 1);
   std::int64_t index = origin;
   for (int level = 1; level <= 255; ++level) {
-    const double start = cmsEvalToneCurveFloat(srgbCurve, (level - 0.5f) / 255);
+    const double start = SrgbToLinear((level - 0.5) / 255);
     const std::int64_t end =
         std::min(largest + 1, origin + static_cast<std::int64_t>(std::ceil(start * kOne)));
     for (; index < end; ++index) shaper.encode_[index] = static_cast<std::uint8_t>(level - 1);
@@ -150,11 +137,12 @@ void MatrixShaper::Convert(const std::uint8_t* in, std::uint8_t* out, std::size_
   const std::uint64_t* b = share_[0].data();
   const std::uint64_t* g = share_[1].data();
   const std::uint64_t* r = share_[2].data();
+#pragma GCC unroll 4
   for (std::size_t i = 0; i < pixels; ++i, in += 3, out += 3) {
     const std::uint64_t sum = b[in[0]] + g[in[1]] + r[in[2]];
-    out[0] = encode[(sum >> kRoundingBits) & kIndexMask];
-    out[1] = encode[(sum >> (kFieldBits + kRoundingBits)) & kIndexMask];
-    out[2] = encode[sum >> (2 * kFieldBits + kRoundingBits)];
+    out[0] = encode[static_cast<std::uint16_t>(sum)];
+    out[1] = encode[static_cast<std::uint32_t>(sum) >> kFieldBits];
+    out[2] = encode[sum >> (2 * kFieldBits)];
   }
 }
 

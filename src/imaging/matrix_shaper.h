@@ -10,10 +10,10 @@
 namespace mitoitin {
 
 // The conversion from an RGB matrix-shaper profile (tone curves and colorants,
-// as phones and cameras write them) to sRGB as lookups and additions in
-// fixed point: Little CMS's own 8-bit matrix-shaper arithmetic, finer in the
-// middle, taken out of its per-pixel call chain. Every row of a decoded photo
-// goes through it, so a pixel costs six table reads and two 64-bit additions.
+// as phones and cameras write them) to sRGB as lookups and additions in the
+// fixed point of Little CMS's own 8-bit matrix-shaper path, without its
+// per-pixel call chain. Every pixel of a profiled photo goes through it, so
+// a pixel costs six table reads and two additions.
 class MatrixShaper {
  public:
   // Nothing when `profile` (a Little CMS profile handle) is not a
@@ -27,7 +27,7 @@ class MatrixShaper {
  private:
   // For each source channel (B, G, R) and 8-bit value, its share of the
   // linear sRGB blue, green and red: the curve and the matrix at once, three
-  // 21-bit fields of one word, each offset to be non-negative so that the
+  // 16-bit fields of one word, each offset to be non-negative so that the
   // three shares of a pixel add up without carries between the fields.
   std::array<std::array<std::uint64_t, 256>, 3> share_{};
   // A field's sum, 1.14 from its offset origin -> sRGB 8 bits, clamped.
