@@ -75,7 +75,16 @@ TEST(ColourProfileTest, MatrixShaperTablesAgreeWithLittleCms) {
       }
     }
   }
-  for (const Bytes& icc : {testing::DisplayP3Profile(), testing::AdobeRgbProfile()}) {
+  // Beside the phone and camera profiles, ProPhoto's primaries, whose sums
+  // reach far below black and above white, and ACES's, beyond the tables'
+  // range and left to Little CMS.
+  const Bytes proPhoto = testing::RgbProfile(
+      {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}}, cmsBuildGamma(nullptr, 1.8),
+      "ProPhoto");
+  const Bytes aces = testing::RgbProfile(
+      {{0.7347, 0.2653, 1}, {0.0, 1.0, 1}, {0.0001, -0.0770, 1}}, cmsBuildGamma(nullptr, 1.0),
+      "ACES");
+  for (const Bytes& icc : {testing::DisplayP3Profile(), testing::AdobeRgbProfile(), proPhoto, aces}) {
     Bitmap converted = grid;
     ColourTransform::ToSrgb(*ColourProfile::Open(icc), PixelLayout::kBgr)->ConvertPicture(converted);
     ExpectNearPixels(converted, ConvertedByLcms(grid, icc));
