@@ -10,6 +10,7 @@
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
 #include "metadata_fixtures.h"
+#include "pipeline/loader.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -214,6 +215,27 @@ TEST(ColourProfileTest, ResizedReadConvertsBeforeResizing) {
       ReadPictureResized(path, [](int, int) { return std::pair<int, int>(20, 13); });
   EXPECT_TRUE(SamePixels(read.bitmap, expected));
   EXPECT_EQ(read.info.iccDescription, "Adobe RGB (1998)");
+}
+
+TEST(ColourProfileTest, TurnedProfiledJpegReadsAlikeStreamedAndWhole) {
+  // Stored sideways, "rotate 90 CW", in Display P3: the command line streams
+  // it into the resampler converting each row, the window keeps it whole.
+  testing::TempDir dir;
+  const Bitmap stored = testing::RandomBitmap(96, 64, 5);
+  const Bytes plain = testing::JpegOf(stored);
+  const std::string path = dir.file("puhelin.jpg");
+  testing::WriteFileBytes(
+      path, testing::WithSegments(plain, {testing::ExifSegment(testing::OrientationBlock(6)),
+                                          testing::IccSegments(testing::DisplayP3Profile(), 1)[0]}));
+  const LoadedPicture streamed = LoadPicture(path, EditSettings{});
+  PictureInfo info;
+  const Bitmap whole = ReadStoredPicture(path, info);
+  EXPECT_EQ(info.orientation, 6);
+  EXPECT_EQ(info.iccDescription, "Display P3");
+  ExpectNearPixels(whole, ConvertedByLcms(Decode(plain, "k.jpg"), testing::DisplayP3Profile()));
+  const LoadedPicture kept = ResizeStored(whole, info, EditSettings{});
+  EXPECT_EQ(streamed.original, (Size{64, 96}));
+  EXPECT_TRUE(SamePixels(streamed.working, kept.working));
 }
 
 TEST(ColourProfileTest, DescriptionKeepsNoControlCharacters) {
