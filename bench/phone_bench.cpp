@@ -66,6 +66,23 @@ Bytes WithSegment(const Bytes& jpeg, int marker, const Bytes& body) {
   return out;
 }
 
+// The JPEG without its APP2 ICC profile segments, if any.
+Bytes WithoutProfile(const Bytes& jpeg) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
+    const std::size_t end = at + 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+    if (end > jpeg.size()) break;
+    const bool icc = jpeg[at + 1] == 0xE2 && end - at >= 16 &&
+                     std::equal(jpeg.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                                jpeg.begin() + static_cast<std::ptrdiff_t>(at) + 16, "ICC_PROFILE");
+    if (!icc) out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    at = end;
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.end());
+  return out;
+}
+
 Bytes Rotate90Exif() {
   return {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
           0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
@@ -179,7 +196,8 @@ const std::vector<PhotoFile>& PhotoFiles() {
     std::vector<PhotoFile> made;
     const auto add = [&](const std::string& name, Bytes plain) {
       PhotoFile file{name, std::move(plain), (temp / name).string(), (temp / ("p3-" + name)).string()};
-      const Bytes profiled = WithSegment(file.plain, 0xE2, DisplayP3Segment());
+      // In place of an sRGB profile the photograph may carry.
+      const Bytes profiled = WithSegment(WithoutProfile(file.plain), 0xE2, DisplayP3Segment());
       std::ofstream(file.plainPath, std::ios::binary)
           .write(reinterpret_cast<const char*>(file.plain.data()), static_cast<std::streamsize>(file.plain.size()));
       std::ofstream(file.profiledPath, std::ios::binary)
