@@ -134,8 +134,8 @@ std::optional<ColourTransform> ColourTransform::ToSrgb(const ColourProfile& prof
   const bool rgb = layout == PixelLayout::kBgr;
   if (rgb ? !profile.isRgb() || profile.isSrgb() : !profile.isCmyk()) return std::nullopt;
   const cmsHPROFILE source = Profile(profile.handle_.get());
-  // A matrix-shaper profile whose tables could be read converts without
-  // Little CMS's transform, whose making costs a few milliseconds a picture.
+  // A matrix-shaper profile whose tables could be made converts without
+  // Little CMS's transform, which costs more to make than the tables.
   if (rgb) {
     if (std::optional<MatrixShaper> shaper = MatrixShaper::Build(source)) {
       ColourTransform made(nullptr);

@@ -17,15 +17,13 @@ constexpr int kFractionBits = 14;
 constexpr std::int32_t kOne = 1 << kFractionBits;
 constexpr int kFieldBits = 16;
 
-using Matrix = ColourMatrix;
-
 constexpr cmsTagSignature kColorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
                                            cmsSigBlueColorantTag};
 constexpr cmsTagSignature kCurves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
 
 // Columns: the XYZ of each primary.
-std::optional<Matrix> Colorants(cmsHPROFILE profile) {
-  Matrix m{};
+std::optional<ColourMatrix> Colorants(cmsHPROFILE profile) {
+  ColourMatrix m{};
   for (int c = 0; c < 3; ++c) {
     const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, kColorants[c]));
     if (xyz == nullptr) return std::nullopt;
@@ -36,12 +34,12 @@ std::optional<Matrix> Colorants(cmsHPROFILE profile) {
   return m;
 }
 
-std::optional<Matrix> Inverse(const Matrix& m) {
+std::optional<ColourMatrix> Inverse(const ColourMatrix& m) {
   const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
   if (!std::isfinite(det) || std::fabs(det) < 1e-9) return std::nullopt;
-  Matrix inv;
+  ColourMatrix inv;
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
       const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
@@ -56,13 +54,13 @@ std::optional<Matrix> Inverse(const Matrix& m) {
 std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
   const auto profile = static_cast<cmsHPROFILE>(handle);
   if (cmsGetColorSpace(profile) != cmsSigRgbData || !cmsIsMatrixShaper(profile)) return std::nullopt;
-  const std::optional<Matrix> source = Colorants(profile);
+  const std::optional<ColourMatrix> source = Colorants(profile);
   if (!source) return std::nullopt;
-  const std::optional<Matrix> fromXyz = Inverse(SrgbColorants());
+  const std::optional<ColourMatrix> fromXyz = Inverse(SrgbColorants());
   if (!fromXyz) return std::nullopt;
 
   // Rows: linear sRGB red, green, blue; columns: linear source red, green, blue.
-  Matrix matrix;
+  ColourMatrix matrix;
   for (int r = 0; r < 3; ++r) {
     double magnitude = 0;
     for (int c = 0; c < 3; ++c) {
@@ -103,7 +101,7 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
   std::int64_t largest = 0;
   for (int k = 0; k < 3; ++k) {
     // The first byte's shares carry the field's offset, so that no share is
-    // negative and the sum is the true one plus `offset`.
+    // negative and the sum is the true one plus `origin`.
     std::int64_t highest = 0;
     for (int j = 0; j < 3; ++j) {
       const std::int64_t extra = j == 0 ? lowestSum[k] + origin : 0;

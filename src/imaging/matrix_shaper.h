@@ -17,8 +17,9 @@ namespace mitoitin {
 class MatrixShaper {
  public:
   // Nothing when `profile` (a Little CMS profile handle) is not a
-  // matrix-shaper or its black is not at zero, where black-point
-  // compensation would change the result.
+  // matrix-shaper, its black is not at zero, where black-point compensation
+  // would change the result, or its colours reach too far beyond sRGB's for
+  // the fields.
   static std::optional<MatrixShaper> Build(void* profile);
 
   // `pixels` B, G, R triples; `in` may be `out`.
