@@ -48,8 +48,8 @@ Bitmap ConvertedByLcms(const Bitmap& source, const Bytes& profile) {
 }
 
 // The matrix-shaper tables stand in for Little CMS's transform: no sample
-// may end up more than one level away from it.
-void ExpectNearPixels(const Bitmap& actual, const Bitmap& expected) {
+// may end up more than `levels` away from it.
+void ExpectNearPixels(const Bitmap& actual, const Bitmap& expected, int levels = 1) {
   ASSERT_EQ(actual.width(), expected.width());
   ASSERT_EQ(actual.height(), expected.height());
   int worst = 0;
@@ -58,7 +58,7 @@ void ExpectNearPixels(const Bitmap& actual, const Bitmap& expected) {
       worst = std::max(worst, std::abs(actual.row(y)[x] - expected.row(y)[x]));
     }
   }
-  EXPECT_LE(worst, 1);
+  EXPECT_LE(worst, levels);
 }
 
 TEST(ColourProfileTest, MatrixShaperTablesAgreeWithLittleCms) {
@@ -88,7 +88,8 @@ TEST(ColourProfileTest, MatrixShaperTablesAgreeWithLittleCms) {
   for (const Bytes& icc : {testing::DisplayP3Profile(), testing::AdobeRgbProfile(), proPhoto, aces}) {
     Bitmap converted = grid;
     ColourTransform::ToSrgb(*ColourProfile::Open(icc), PixelLayout::kBgr)->ConvertPicture(converted);
-    ExpectNearPixels(converted, ConvertedByLcms(grid, icc));
+    // The tables do Little CMS's own arithmetic: not one sample differs.
+    ExpectNearPixels(converted, ConvertedByLcms(grid, icc), 0);
   }
 }
 

@@ -11,11 +11,8 @@ namespace mitoitin {
 
 namespace {
 
-// Each share in 1.14, as Little CMS rounds its linear values; a field is
-// 16 bits, so that it comes out of the sum whole, with no shift or mask.
 constexpr int kFractionBits = 14;
 constexpr std::int32_t kOne = 1 << kFractionBits;
-constexpr int kFieldBits = 16;
 
 constexpr cmsTagSignature kColorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
                                            cmsSigBlueColorantTag};
@@ -49,6 +46,8 @@ std::optional<ColourMatrix> Inverse(const ColourMatrix& m) {
   return inv;
 }
 
+std::int64_t Fixed(double value) { return std::llround(value * kOne); }
+
 }  // namespace
 
 std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
@@ -69,78 +68,65 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
       magnitude += std::fabs(sum);
       matrix[r][c] = sum;
     }
-    // Far beyond any real pair of profiles (about 1.5); Little CMS takes the
-    // rest, as it does those whose field sums would not fit in 16 bits.
+    // Far beyond any real pair of profiles (about 1.5); keeps every sum of
+    // shares inside 32 bits. Little CMS takes the rest.
     if (!std::isfinite(magnitude) || magnitude > 4) return std::nullopt;
   }
   // shares[j][v][k]: byte j of a B, G, R pixel at value v, towards output
-  // k (B, G, R), 1.14.
+  // k (B, G, R): the matrix and the linear value each in 1.14, as Little CMS
+  // rounds them, their product 2.28.
   std::array<std::array<std::array<std::int64_t, 3>, 256>, 3> shares;
-  std::array<std::array<std::int64_t, 3>, 3> lowest;
+  std::array<std::int64_t, 3> lowestSum{}, highestSum{};
   for (int j = 0; j < 3; ++j) {
     const int c = 2 - j;
     const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, kCurves[c]));
     if (curve == nullptr || cmsEvalToneCurveFloat(curve, 0) != 0) return std::nullopt;
-    lowest[j].fill(0);
+    std::array<std::int64_t, 3> low{}, high{};
     for (int v = 0; v < 256; ++v) {
-      const double linear = std::clamp(cmsEvalToneCurveFloat(curve, v / 255.0f), 0.0f, 1.0f);
+      const float linear = std::clamp(cmsEvalToneCurveFloat(curve, v / 255.0f), 0.0f, 1.0f);
       for (int k = 0; k < 3; ++k) {
-        shares[j][v][k] = std::llround(std::ldexp(matrix[2 - k][c] * linear, kFractionBits));
-        lowest[j][k] = std::min(lowest[j][k], shares[j][v][k]);
+        shares[j][v][k] = Fixed(matrix[2 - k][c]) * Fixed(linear);
+        low[k] = std::min(low[k], shares[j][v][k]);
+        high[k] = std::max(high[k], shares[j][v][k]);
       }
     }
+    for (int k = 0; k < 3; ++k) lowestSum[k] += low[k], highestSum[k] += high[k];
   }
-  // Index `origin` of encode_ is linear 0, and no field's sum is below it.
+  // Index `origin` of encode_ is linear 0 and no sum falls below it: the
+  // first byte's shares carry it, with the rounding half.
   std::int64_t origin = 0;
-  std::array<std::int64_t, 3> lowestSum{};
-  for (int k = 0; k < 3; ++k) {
-    for (int j = 0; j < 3; ++j) lowestSum[k] += lowest[j][k];
-    origin = std::max(origin, -lowestSum[k]);
-  }
-  MatrixShaper shaper;
+  for (int k = 0; k < 3; ++k) origin = std::max(origin, (-lowestSum[k] >> kFractionBits) + 1);
+  const std::int64_t offset = (origin << kFractionBits) + (kOne >> 1);
   std::int64_t largest = 0;
   for (int k = 0; k < 3; ++k) {
-    // The first byte's shares carry the field's offset, so that no share is
-    // negative and the sum is the true one plus `origin`.
-    std::int64_t highest = 0;
-    for (int j = 0; j < 3; ++j) {
-      const std::int64_t extra = j == 0 ? lowestSum[k] + origin : 0;
-      std::int64_t high = 0;
-      for (int v = 0; v < 256; ++v) {
-        const std::int64_t share = shares[j][v][k] - lowest[j][k] + extra;
-        high = std::max(high, share);
-        shaper.share_[j][v] += static_cast<std::uint64_t>(share) << (kFieldBits * k);
+    if (highestSum[k] + offset >= (std::int64_t{1} << 31)) return std::nullopt;
+    largest = std::max(largest, (highestSum[k] + offset) >> kFractionBits);
+  }
+  MatrixShaper shaper;
+  for (int j = 0; j < 3; ++j) {
+    for (int v = 0; v < 256; ++v) {
+      for (int k = 0; k < 3; ++k) {
+        shaper.share_[j][v][k] = static_cast<std::uint32_t>(shares[j][v][k] + (j == 0 ? offset : 0));
       }
-      highest += high;
     }
-    if (highest >= (std::int64_t{1} << kFieldBits)) return std::nullopt;
-    largest = std::max(largest, highest);
   }
-  // Level n begins where sRGB's curve gives n - 0.5: 255 evaluations of the
-  // curve instead of one per entry.
+  const std::vector<std::uint8_t>& srgb = SrgbEncodeTable();
+  if (srgb.empty()) return std::nullopt;
   shaper.encode_.resize(static_cast<std::size_t>(largest) + 1);
-  std::int64_t index = origin;
-  for (int level = 1; level <= 255; ++level) {
-    const double start = SrgbToLinear((level - 0.5) / 255);
-    const std::int64_t end =
-        std::min(largest + 1, origin + static_cast<std::int64_t>(std::ceil(start * kOne)));
-    for (; index < end; ++index) shaper.encode_[index] = static_cast<std::uint8_t>(level - 1);
+  for (std::int64_t i = 0; i <= largest; ++i) {
+    shaper.encode_[i] = srgb[static_cast<std::size_t>(std::clamp<std::int64_t>(i - origin, 0, kOne))];
   }
-  for (; index <= largest; ++index) shaper.encode_[index] = 255;
   return shaper;
 }
 
 void MatrixShaper::Convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const {
   const std::uint8_t* encode = encode_.data();
-  const std::uint64_t* b = share_[0].data();
-  const std::uint64_t* g = share_[1].data();
-  const std::uint64_t* r = share_[2].data();
 #pragma GCC unroll 4
   for (std::size_t i = 0; i < pixels; ++i, in += 3, out += 3) {
-    const std::uint64_t sum = b[in[0]] + g[in[1]] + r[in[2]];
-    out[0] = encode[static_cast<std::uint16_t>(sum)];
-    out[1] = encode[static_cast<std::uint32_t>(sum) >> kFieldBits];
-    out[2] = encode[sum >> (2 * kFieldBits)];
+    const Shares sum = (share_[0][in[0]] + share_[1][in[1]] + share_[2][in[2]]) >> kFractionBits;
+    out[0] = encode[sum[0]];
+    out[1] = encode[sum[1]];
+    out[2] = encode[sum[2]];
   }
 }
 

@@ -2,6 +2,8 @@
 #define MITOITIN_IMAGING_SRGB_REFERENCE_H_
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace mitoitin {
 
@@ -14,6 +16,11 @@ const ColourMatrix& SrgbColorants();
 
 // sRGB's tone curve from an encoded value to linear light, both 0..1.
 double SrgbToLinear(double encoded);
+
+// Linear light in 1.14 (0..16384) -> sRGB 8 bits, rounded as Little CMS's
+// 8-bit matrix-shaper path rounds it; made once. Empty if Little CMS could
+// not make its curve.
+const std::vector<std::uint8_t>& SrgbEncodeTable();
 
 }  // namespace mitoitin
 
