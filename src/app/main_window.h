@@ -220,7 +220,6 @@ class MainWindow : public QMainWindow {
   // and on the sliders taking effect as the mouse's do.
   void connectKeyboard();
   void onPictureKeyed();
-  void closeFullView();
   // A slider moved by the keyboard renders when the key is let go, as a
   // mouse release does.
   void noteSliderKey(QObject* watched, const QEvent* event);

@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 #include "app/full_view_window.h"
 #include "app/main_window.h"
@@ -14,26 +15,26 @@ namespace mitoitin {
 
 // The window's own keys: they work wherever the focus is in it.
 void MainWindow::connectKeyboard() {
-  const auto add = [this](const char* name, const QKeySequence& keys, void (MainWindow::*handler)()) {
+  const auto add = [this](const char* name, const QKeySequence& keys, const std::function<void()>& handler) {
     auto* action = new QAction(this);
     action->setObjectName(name);
     action->setShortcut(keys);
     addAction(action);
-    connect(action, &QAction::triggered, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
   };
-  add("tallennanappain", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::saveShownPicture);
-  add("ohjenappain", QKeySequence(Qt::Key_F1), &MainWindow::showHelp);
+  // Ctrl+S is the save button's key: nothing while the button is off.
+  add("tallennanappain", QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    if (saveButton_->isEnabled()) saveShownPicture();
+  });
+  add("ohjenappain", QKeySequence(Qt::Key_F1), [this] { showHelp(); });
   if (fullView_ == nullptr) return;
   // Esc closes the full-size view from either window, as its close button
   // does: "Näytä kuva" is unticked.
-  add("suljekuvanappain", QKeySequence(Qt::Key_Escape), &MainWindow::closeFullView);
+  add("suljekuvanappain", QKeySequence(Qt::Key_Escape), [this] {
+    if (fullView_->isVisible()) fullView_->close();
+  });
   auto* inView = new QShortcut(QKeySequence(Qt::Key_Escape), fullView_);
   connect(inView, &QShortcut::activated, fullView_, &QWidget::close);
-}
-
-void MainWindow::closeFullView() {
-  if (fullView_->isVisible()) fullView_->close();
 }
 
 // As the click on a picture: nothing while a command runs through the list.
