@@ -62,7 +62,7 @@ MainWindow::MainWindow(Dialogs& dialogs, FullViewWindow* fullView, const QString
   buildLayout();
   connectHandlers();
   connectKeyboard();
-  setAcceptDrops(true);
+  takeDropsOverFields();
 
   const int menuHeight = menuBar()->sizeHint().height();
   resize(799, 537 + menuHeight);

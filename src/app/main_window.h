@@ -211,6 +211,7 @@ class MainWindow : public QMainWindow {
   };
 
   void listFolder();
+  void takeDropsOverFields();
   // Shows `folder` in the folder tree and lists it.
   void showFolder(const QString& folder);
   void open(const OpenRequest& request);

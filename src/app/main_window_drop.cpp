@@ -2,6 +2,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -63,6 +64,13 @@ void MainWindow::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   open(request);
+}
+
+// The edit fields would take a dropped file's name as text: a drop anywhere
+// on the window is the window's.
+void MainWindow::takeDropsOverFields() {
+  for (QLineEdit* field : findChildren<QLineEdit*>()) field->setAcceptDrops(false);
+  setAcceptDrops(true);
 }
 
 void MainWindow::showFolder(const QString& folder) {

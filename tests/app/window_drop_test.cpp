@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -25,11 +26,17 @@ using mitoitin::testing::WritePicture;
 
 namespace {
 
+// As file managers offer them: the addresses, and as text too.
 std::unique_ptr<QMimeData> FileUrls(const QStringList& paths) {
   auto data = std::make_unique<QMimeData>();
   QList<QUrl> urls;
-  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  QStringList lines;
+  for (const QString& path : paths) {
+    urls << QUrl::fromLocalFile(path);
+    lines << urls.back().toString();
+  }
   data->setUrls(urls);
+  data->setText(lines.join('\n'));
   return data;
 }
 
@@ -50,9 +57,12 @@ class WindowDropTest : public QObject, private mitoitin::testing::WindowHarness 
  private:
   std::unique_ptr<QTemporaryDir> other_;
 
+  const QWidget* overField_ = nullptr;
+
+  // Over the picture list, or the field a test names.
   QPoint overList() {
-    const QWidget* list = Find<QTreeWidget>(&w(), "tw");
-    return list->mapTo(&w(), list->rect().center());
+    const QWidget* under = overField_ != nullptr ? overField_ : Find<QTreeWidget>(&w(), "tw");
+    return under->mapTo(&w(), under->rect().center());
   }
 
   // True when the window takes the drag as it enters and moves.
@@ -104,6 +114,7 @@ class WindowDropTest : public QObject, private mitoitin::testing::WindowHarness 
 
  private slots:
   void init() {
+    overField_ = nullptr;
     openFreshWindow();
     other_ = std::make_unique<QTemporaryDir>();
     QVERIFY(WritePicture(pictures("a.png"), 120, 90));
@@ -138,6 +149,16 @@ class WindowDropTest : public QObject, private mitoitin::testing::WindowHarness 
     QCOMPARE(w().workingBitmap()->width(), 800);
     QCOMPARE(w().workingBitmap()->height(), 400);
     QVERIFY(!w().resultJpeg().empty());
+  }
+
+  // Over an edit field too: the file is opened, not its name typed in.
+  void aDropOverAFieldIsTheWindows() {
+    QLineEdit* field = Find<QLineEdit>(&w(), "e1");
+    const QString before = field->text();
+    overField_ = field;
+    QVERIFY(drop(*FileUrls({pictures("b.jpg")})));
+    QVERIFY(w().pictureLoaded());
+    QCOMPARE(field->text(), before);
   }
 
   // The first of them is shown; all are selected for the commands on the
