@@ -22,7 +22,7 @@ OpenRequest DroppedRequest(const QMimeData* data) {
 
 QString DropRefusalText(const OpenRequest& request) {
   if (request.refusal == OpenRequest::Refusal::kSeveralFolders) {
-    return "Pudota kuvat samasta kansiosta";
+    return "Pudota yksi kansio tai saman kansion kuvia";
   }
   return "Pudota kuva tai kansio";
 }

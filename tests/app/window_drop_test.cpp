@@ -183,8 +183,8 @@ class WindowDropTest : public QObject, private mitoitin::testing::WindowHarness 
     QTest::newRow("web address") << "web" << "Pudota kuva tai kansio";
     QTest::newRow("FIFO named as a picture") << "fifo" << "Pudota kuva tai kansio";
     QTest::newRow("hidden picture") << ".piilo.png" << "Pudota kuva tai kansio";
-    QTest::newRow("pictures of two folders") << "two folders" << "Pudota kuvat samasta kansiosta";
-    QTest::newRow("two folders") << "folder+folder" << "Pudota kuvat samasta kansiosta";
+    QTest::newRow("pictures of two folders") << "two folders" << "Pudota yksi kansio tai saman kansion kuvia";
+    QTest::newRow("two folders") << "folder+folder" << "Pudota yksi kansio tai saman kansion kuvia";
   }
 
   void refusesWhatIsNoPictureOrFolder() {
