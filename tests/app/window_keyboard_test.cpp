@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -77,6 +78,27 @@ class WindowKeyboardTest : public QObject, private mitoitin::testing::WindowHarn
     QTest::keyClick(list(), Qt::Key_Down, Qt::ControlModifier);
     QCOMPARE(list()->currentItem()->text(0), QString("b.png"));
     QCOMPARE(shownOriginal(), QString("Alkuperäinen koko: 120 x 90"));
+  }
+
+  // A key held down loads where it stops, not each picture on the way.
+  void aHeldKeyLoadsWhereItStops() {
+    QVERIFY(WritePicture(pictures("d.png"), 70, 70));
+    loadFirst();
+    list()->setFocus();
+    const auto send = [this](QEvent::Type type, bool repeat) {
+      QKeyEvent key(type, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+      QCoreApplication::sendEvent(list(), &key);
+    };
+    send(QEvent::KeyPress, false);
+    QCOMPARE(shownOriginal(), QString("Alkuperäinen koko: 200 x 100"));
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+    QCOMPARE(list()->currentItem()->text(0), QString("d.png"));
+    QCOMPARE(shownOriginal(), QString("Alkuperäinen koko: 200 x 100"));
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(shownOriginal(), QString("Alkuperäinen koko: 70 x 70"));
   }
 
   void ctrlSSavesTheShownPicture() {
