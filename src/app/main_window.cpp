@@ -61,6 +61,8 @@ MainWindow::MainWindow(Dialogs& dialogs, FullViewWindow* fullView, const QString
   buildCommandMenus();
   buildLayout();
   connectHandlers();
+  connectKeyboard();
+  takeDropsOverFields();
 
   const int menuHeight = menuBar()->sizeHint().height();
   resize(799, 537 + menuHeight);

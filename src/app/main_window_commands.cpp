@@ -73,6 +73,7 @@ void MainWindow::buildCommandMenus() {
 // program.
 void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
+  rememberFolder();
   if (fullView_ != nullptr) fullView_->hide();
   if (help_ != nullptr) help_->hide();
   QMainWindow::closeEvent(event);
