@@ -1,13 +1,14 @@
 # Two commands do all set-up: `make run` and `make test`.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+THREAD_DIR ?= build-thread
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run install package test test-release test-sanitize bench fuzz fuzz-build fuzz-smoke clean
+.PHONY: all deps build run install package test test-release test-sanitize test-thread bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -30,7 +31,7 @@ package: build
 	rm -f dist/mitoitin_*.deb
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake
 
-test: test-release test-sanitize fuzz-smoke
+test: test-release test-sanitize test-thread fuzz-smoke
 
 test-release: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
@@ -42,6 +43,20 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR) -j$(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j$(JOBS)
+
+# The tests that run threads (ctest label "threads") once more under
+# ThreadSanitizer; a report fails the test. GCC 12's ThreadSanitizer cannot map
+# its memory under more than 28 bits of address randomisation, so there it
+# runs with randomisation off.
+TSAN_NO_ASLR := $(shell test "$$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 \
+  && echo setarch $$(uname -m) -R)
+test-thread: deps
+	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMITOITIN_TSAN=ON -DMITOITIN_BENCH=OFF
+	cmake --build $(THREAD_DIR) -j$(JOBS) --target thread_tests
+	cd $(THREAD_DIR) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  $(TSAN_NO_ASLR) ctest -L threads --output-on-failure -j$(JOBS)
 
 # The libFuzzer targets (clang, ASan and UBSan), each run for FUZZ_SECONDS from
 # its seeds in fuzz/corpus/<target> and the tests' fixture pictures, which
@@ -70,4 +85,4 @@ bench: build
 	for b in $(BUILD_DIR)/*_bench; do $$b; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREAD_DIR) $(FUZZ_DIR)

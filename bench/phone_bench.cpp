@@ -1,7 +1,9 @@
 // What turning a phone photo upright and converting it from its ICC profile
 // add to decoding it: a 4000 x 3000 JPEG plain, tagged "rotate 90 CW", with
 // a Display P3 profile, and with both. The goal is at most 15 % over the
-// plain decode; the turn and the conversion are also timed alone.
+// plain decode; the turn and the conversion are also timed alone, and the
+// real photographs of bench/compare decoded and loaded with and without the
+// profile.
 #include <benchmark/benchmark.h>
 
 #include <lcms2.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <optional>
 #include <vector>
@@ -63,6 +66,23 @@ Bytes WithSegment(const Bytes& jpeg, int marker, const Bytes& body) {
   return out;
 }
 
+// The JPEG without its APP2 ICC profile segments, if any.
+Bytes WithoutProfile(const Bytes& jpeg) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA) {
+    const std::size_t end = at + 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+    if (end > jpeg.size()) break;
+    const bool icc = jpeg[at + 1] == 0xE2 && end - at >= 16 &&
+                     std::equal(jpeg.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                                jpeg.begin() + static_cast<std::ptrdiff_t>(at) + 16, "ICC_PROFILE");
+    if (!icc) out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    at = end;
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.end());
+  return out;
+}
+
 Bytes Rotate90Exif() {
   return {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
           0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
@@ -108,8 +128,8 @@ BENCHMARK(BM_DecodePicture)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond);
 
-// What a click does: read, correct and resize to the first preset. The plain
-// JPEG streams into the resampler; the others are read whole.
+// What a click does: read, correct and resize to the first preset. All four
+// stream into the resampler, the profiled ones converted row by row.
 void BM_LoadPicture(benchmark::State& state) {
   const Bytes& jpeg = PhotoJpeg(static_cast<Kind>(state.range(0)));
   const std::string path =
@@ -149,6 +169,84 @@ void BM_ConvertDisplayP3(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ConvertDisplayP3)->Unit(benchmark::kMillisecond);
+
+// The same on bench/compare's photographs (bench/photos/set/, fetched by it),
+// each as it is and with the Display P3 profile: what the profile adds to
+// the load is to stay within 15 % of the photo's bare decode. Without the
+// photographs the synthetic photo stands in, named in the label.
+struct PhotoFile {
+  std::string name;
+  Bytes plain;
+  std::string plainPath;
+  std::string profiledPath;
+};
+
+const std::vector<PhotoFile>& PhotoFiles() {
+  static const std::vector<PhotoFile> files = [] {
+    const std::filesystem::path folder = std::filesystem::path(MITOITIN_SOURCE_DIR) / "bench/photos/set";
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / "mitoitin-phone-bench-photos";
+    std::filesystem::create_directories(temp);
+    std::vector<std::filesystem::path> paths;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      if (entry.path().extension() == ".jpg") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<PhotoFile> made;
+    const auto add = [&](const std::string& name, Bytes plain) {
+      PhotoFile file{name, std::move(plain), (temp / name).string(), (temp / ("p3-" + name)).string()};
+      // In place of an sRGB profile the photograph may carry.
+      const Bytes profiled = WithSegment(WithoutProfile(file.plain), 0xE2, DisplayP3Segment());
+      std::ofstream(file.plainPath, std::ios::binary)
+          .write(reinterpret_cast<const char*>(file.plain.data()), static_cast<std::streamsize>(file.plain.size()));
+      std::ofstream(file.profiledPath, std::ios::binary)
+          .write(reinterpret_cast<const char*>(profiled.data()), static_cast<std::streamsize>(profiled.size()));
+      made.push_back(std::move(file));
+    };
+    for (const auto& path : paths) {
+      std::ifstream in(path, std::ios::binary);
+      add(path.filename().string(), Bytes(std::istreambuf_iterator<char>(in), {}));
+    }
+    if (made.empty()) add("synthetic.jpg", PhotoJpeg(kPlain));
+    return made;
+  }();
+  return files;
+}
+
+const PhotoFile* PhotoFor(benchmark::State& state) {
+  const auto index = static_cast<std::size_t>(state.range(0));
+  if (index >= PhotoFiles().size()) {
+    state.SkipWithError("no such photograph");
+    return nullptr;
+  }
+  state.SetLabel(PhotoFiles()[index].name);
+  return &PhotoFiles()[index];
+}
+
+void BM_PhotoDecode(benchmark::State& state) {
+  const PhotoFile* photo = PhotoFor(state);
+  if (photo == nullptr) return;
+  for (auto _ : state) {
+    Bitmap picture = DecodePicture(photo->plain.data(), photo->plain.size(), photo->name);
+    benchmark::DoNotOptimize(picture.data());
+  }
+}
+BENCHMARK(BM_PhotoDecode)->ArgName("photo")->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+void BM_PhotoLoad(benchmark::State& state) {
+  const PhotoFile* photo = PhotoFor(state);
+  if (photo == nullptr) return;
+  const std::string& path = state.range(1) != 0 ? photo->profiledPath : photo->plainPath;
+  for (auto _ : state) {
+    LoadedPicture picture = LoadPicture(path, EditSettings{});
+    benchmark::DoNotOptimize(picture.working.data());
+  }
+}
+BENCHMARK(BM_PhotoLoad)
+    ->ArgNames({"photo", "profiled"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mitoitin

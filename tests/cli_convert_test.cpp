@@ -115,7 +115,7 @@ TEST_F(CliConvert, JobsDoNotChangeFilesOrReportOrder) {
   const RunResult two = RunCli(common + "--jobs 2 --out-dir " + Quote(out2.path().string()) + " " +
                                    Quote(folder()),
                                in);
-  EXPECT_EQ(one.status, two.status);
+  EXPECT_EQ(one.status, two.status) << two.err;
   std::string a = one.out, b = two.out;
   for (std::string* s : {&a, &b}) {
     for (const std::string& dir : {out.path().string(), out2.path().string()}) {

@@ -66,6 +66,8 @@ TEST_F(CliFaults, FifoAmongTheInputsIsRefusedWithoutWaiting) {
   EXPECT_NE(upload.err.find("ei ole tavallinen tiedosto"), std::string::npos) << upload.err;
   const RunResult logo = RunCli("convert --logo " + Quote(fifo) + " " + Quote(folder() + "a.png"), in);
   EXPECT_NE(logo.status, -1) << "a FIFO as the logo hung the run";
+  EXPECT_NE(logo.err.find("--logo: ei ole tavallinen tiedosto: " + fifo), std::string::npos)
+      << logo.err;
 }
 
 // Without a prefix in the pictures' own folder x.bmp's result is named like

@@ -10,6 +10,7 @@
 #include "imaging/picture_reader.h"
 #include "imaging/resample.h"
 #include "metadata_fixtures.h"
+#include "pipeline/loader.h"
 #include "test_support.h"
 
 namespace mitoitin {
@@ -47,8 +48,8 @@ Bitmap ConvertedByLcms(const Bitmap& source, const Bytes& profile) {
 }
 
 // The matrix-shaper tables stand in for Little CMS's transform: no sample
-// may end up more than one level away from it.
-void ExpectNearPixels(const Bitmap& actual, const Bitmap& expected) {
+// may end up more than `levels` away from it.
+void ExpectNearPixels(const Bitmap& actual, const Bitmap& expected, int levels = 1) {
   ASSERT_EQ(actual.width(), expected.width());
   ASSERT_EQ(actual.height(), expected.height());
   int worst = 0;
@@ -57,7 +58,7 @@ void ExpectNearPixels(const Bitmap& actual, const Bitmap& expected) {
       worst = std::max(worst, std::abs(actual.row(y)[x] - expected.row(y)[x]));
     }
   }
-  EXPECT_LE(worst, 1);
+  EXPECT_LE(worst, levels);
 }
 
 TEST(ColourProfileTest, MatrixShaperTablesAgreeWithLittleCms) {
@@ -75,10 +76,20 @@ TEST(ColourProfileTest, MatrixShaperTablesAgreeWithLittleCms) {
       }
     }
   }
-  for (const Bytes& icc : {testing::DisplayP3Profile(), testing::AdobeRgbProfile()}) {
+  // Beside the phone and camera profiles, ProPhoto's primaries, whose sums
+  // reach far below black and above white, and ACES's, beyond the tables'
+  // range and left to Little CMS.
+  const Bytes proPhoto = testing::RgbProfile(
+      {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}}, cmsBuildGamma(nullptr, 1.8),
+      "ProPhoto");
+  const Bytes aces = testing::RgbProfile(
+      {{0.7347, 0.2653, 1}, {0.0, 1.0, 1}, {0.0001, -0.0770, 1}}, cmsBuildGamma(nullptr, 1.0),
+      "ACES");
+  for (const Bytes& icc : {testing::DisplayP3Profile(), testing::AdobeRgbProfile(), proPhoto, aces}) {
     Bitmap converted = grid;
     ColourTransform::ToSrgb(*ColourProfile::Open(icc), PixelLayout::kBgr)->ConvertPicture(converted);
-    ExpectNearPixels(converted, ConvertedByLcms(grid, icc));
+    // The tables do Little CMS's own arithmetic: not one sample differs.
+    ExpectNearPixels(converted, ConvertedByLcms(grid, icc), 0);
   }
 }
 
@@ -205,6 +216,27 @@ TEST(ColourProfileTest, ResizedReadConvertsBeforeResizing) {
       ReadPictureResized(path, [](int, int) { return std::pair<int, int>(20, 13); });
   EXPECT_TRUE(SamePixels(read.bitmap, expected));
   EXPECT_EQ(read.info.iccDescription, "Adobe RGB (1998)");
+}
+
+TEST(ColourProfileTest, TurnedProfiledJpegReadsAlikeStreamedAndWhole) {
+  // Stored sideways, "rotate 90 CW", in Display P3: the command line streams
+  // it into the resampler converting each row, the window keeps it whole.
+  testing::TempDir dir;
+  const Bitmap stored = testing::RandomBitmap(96, 64, 5);
+  const Bytes plain = testing::JpegOf(stored);
+  const std::string path = dir.file("puhelin.jpg");
+  testing::WriteFileBytes(
+      path, testing::WithSegments(plain, {testing::ExifSegment(testing::OrientationBlock(6)),
+                                          testing::IccSegments(testing::DisplayP3Profile(), 1)[0]}));
+  const LoadedPicture streamed = LoadPicture(path, EditSettings{});
+  PictureInfo info;
+  const Bitmap whole = ReadStoredPicture(path, info);
+  EXPECT_EQ(info.orientation, 6);
+  EXPECT_EQ(info.iccDescription, "Display P3");
+  ExpectNearPixels(whole, ConvertedByLcms(Decode(plain, "k.jpg"), testing::DisplayP3Profile()));
+  const LoadedPicture kept = ResizeStored(whole, info, EditSettings{});
+  EXPECT_EQ(streamed.original, (Size{64, 96}));
+  EXPECT_TRUE(SamePixels(streamed.working, kept.working));
 }
 
 TEST(ColourProfileTest, DescriptionKeepsNoControlCharacters) {

@@ -1,6 +1,7 @@
 #include "upload/host_address.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -153,6 +154,27 @@ TEST(HostAddressFileTest, FolderThatCannotBeMadeThrowsWithPath) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("tiedosto"), std::string::npos) << e.what();
   }
+}
+
+// A FIFO would wait for a writer for ever; a first line longer than any
+// address must not be cut into a different, valid one.
+TEST(HostAddressFileTest, UnreadableFileIsAnErrorNotAWaitOrACut) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("kuvapalvelin.dat").c_str(), 0600), 0);
+  EXPECT_THROW(ReadHostAddress(dir.path()), Error);
+
+  TempDir longLine;
+  WriteFileBytes(longLine.file("kuvapalvelin.dat"),
+                 Bytes("http://k.fi/" + std::string(5000, 'a') + "\n"));
+  try {
+    ReadHostAddress(longLine.path());
+    FAIL() << "an over-long line was read";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("liian pitkä"), std::string::npos) << e.what();
+  }
+  WriteFileBytes(longLine.file("kuvapalvelin.dat"),
+                 Bytes("http://k.fi/" + std::string(4000, 'a') + "\nx"));
+  EXPECT_EQ(ReadHostAddress(longLine.path()).size(), 4012u);
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <optional>
 #include <system_error>
 
 #include "base/atomic_write.h"
 #include "base/error.h"
 #include "base/paths.h"
+#include "base/regular_file.h"
 #include "base/utf8.h"
 
 namespace mitoitin {
@@ -85,7 +86,16 @@ std::string QuoteExecArgument(const std::string& argument) {
 
 fs::path DesktopFolder(const fs::path& home, const fs::path& configHome) {
   fs::path desktop = home / "Desktop";
-  std::ifstream dirs(configHome / "user-dirs.dirs");
+  // The file is the user's own, but it is only a hint: one that cannot be
+  // read at once and whole leaves the usual folder.
+  constexpr long long kMaxDirsFile = 64 * 1024;
+  std::istringstream dirs;
+  try {
+    const FileBytes bytes = ReadWholeFile((configHome / "user-dirs.dirs").string(), kMaxDirsFile);
+    dirs.str(std::string(reinterpret_cast<const char*>(bytes.data.get()), bytes.size));
+  } catch (const FileProblem&) {
+    return desktop;
+  }
   for (std::string line; std::getline(dirs, line);) {
     if (std::optional<fs::path> value = ParseDesktopLine(line, home)) desktop = *value;
   }

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "app/main_window.h"
+#include "app/picture_list_widget.h"
 #include "output/picture_list.h"
 
 namespace mitoitin {
@@ -57,7 +58,7 @@ void MainWindow::buildFolderBrowser() {
     folderTree_->scrollTo(folderTree_->currentIndex());
   });
 
-  pictureList_ = new QTreeWidget(client_);
+  pictureList_ = new PictureListWidget(client_, [this] { onPictureKeyed(); });
   pictureList_->setObjectName("tw");
   pictureList_->setHeaderHidden(true);
   pictureList_->setRootIsDecorated(false);
@@ -93,6 +94,7 @@ void MainWindow::listFolder() {
   pictureList_->clear();
   if (currentFolder_.isEmpty()) return;
   if (!currentFolder_.endsWith('/')) currentFolder_ += '/';
+  listedFolder_ = currentFolder_;
   for (const std::string& name : ListPictures(currentFolder_.toStdString())) {
     const int type = PictureIcon(name);
     auto* entry = new QTreeWidgetItem(pictureList_, {QString::fromStdString(name)});

@@ -37,9 +37,7 @@ int main(int argc, char* argv[]) {
   window.setHelpWindow(&help);
   window.show();
   // The file manager's "Open with" and the menu entry's %f.
-  if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
-    window.openPicture(arguments.at(1));
-  }
+  window.openAtStart(QApplication::arguments().mid(1));
   if (RunScriptHook(window)) return 0;
   return app.exec();
 }

@@ -62,6 +62,8 @@ MainWindow::MainWindow(Dialogs& dialogs, FullViewWindow* fullView, const QString
   buildCommandMenus();
   buildLayout();
   connectHandlers();
+  connectKeyboard();
+  takeDropsOverFields();
 
   const int menuHeight = menuBar()->sizeHint().height();
   resize(799, 537 + menuHeight);

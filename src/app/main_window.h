@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_stamp.h"
 #include "imaging/bitmap.h"
 #include "imaging/colour.h"
 #include "imaging/orientation.h"
@@ -48,6 +49,7 @@ class Dialogs;
 class HelpWindow;
 class FullViewWindow;
 struct ConversionSummary;
+struct OpenRequest;
 
 // How the status bar looks after a status change: Finished after a save,
 // Sent after an upload, DoesNotFit when quality 0 is over the size limit.
@@ -140,6 +142,11 @@ class MainWindow : public QMainWindow {
   QSize logoSourceSize() const { return {logoSourceWidth_, logoSourceHeight_}; }
   // Lists the picture's folder and loads it as the user's clicks would.
   void openPicture(const QString& path);
+  // The start: the pictures or the folder given on the command line, else
+  // the folder listed when the program last closed (the folder tree stays at
+  // the home folder when it is gone). An argument that cannot be opened is
+  // told in the status bar.
+  void openAtStart(const QStringList& arguments);
 
   // Size preset, set as a user click would (fires onPresetChosen when it changes).
   void setPreset(int index);
@@ -184,9 +191,28 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A folder, a picture or pictures of one folder dropped from a file
+  // manager; anything else is refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void listFolder();
+  void takeDropsOverFields();
+  // Shows `folder` in the folder tree and lists it.
+  void showFolder(const QString& folder);
+  void open(const OpenRequest& request);
+  // The folder listed last, kept for the next start; written on closing.
+  void rememberFolder();
+  // The keyboard's shortcuts, and the keyboard's moves in the picture list
+  // and on the sliders taking effect as the mouse's do.
+  void connectKeyboard();
+  void onPictureKeyed();
+  // A slider moved by the keyboard renders when the key is let go, as a
+  // mouse release does.
+  void noteSliderKey(QObject* watched, const QEvent* event);
+  void renderAfterControl();
   void buildMenus();
   void addTurnCommands();
   void turnBy(Turn turn);
@@ -244,6 +270,13 @@ class MainWindow : public QMainWindow {
   HelpWindow* help_ = nullptr;
   QString executableFolder_;
   QString currentFolder_;
+  // The folder the picture list shows, ending in "/"; empty before one is listed.
+  QString listedFolder_;
+  // What the drag over the window would open, told when it entered.
+  bool dragAcceptable_ = false;
+  // The slider a key went down on, and its value then.
+  QSlider* keyedSlider_ = nullptr;
+  int keyedSliderValue_ = 0;
   std::chrono::milliseconds uploadLimit_ = std::chrono::seconds(30);
   // The list name of the picture in the working bitmap.
   QString loadedName_;
@@ -259,6 +292,9 @@ class MainWindow : public QMainWindow {
   // (storedInfo_) and the hand turn come after the preset.
   std::optional<Bitmap> stored_;
   QString storedPath_;
+  // The file as stored_ was read from it: while it is unchanged the picture is
+  // not read again.
+  std::optional<FileStamp> storedStamp_;
   PictureInfo storedInfo_;
   Turn handTurn_;
   std::optional<Bitmap> working_;

@@ -52,6 +52,7 @@ void MainWindow::buildCommandMenus() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
   endConversion();
+  rememberFolder();
   if (fullView_ != nullptr) fullView_->hide();
   if (help_ != nullptr) help_->hide();
   QMainWindow::closeEvent(event);

@@ -88,6 +88,7 @@ void MainWindow::connectHandlers() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  noteSliderKey(watched, event);
   if (watched == pictureList_->viewport() &&
       (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
       static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
@@ -160,20 +161,22 @@ void MainWindow::showColourValues() {
   contrastField_->setText(QString::number(contrastSlider_->value()));
 }
 
+// A typed value that moves the slider renders, as moving it would.
 void MainWindow::colourField(QLineEdit* field, QSlider* bar) {
+  const int before = bar->value();
   bar->setValue(ClampColourAdjustment(field->text().toStdString()));
   field->setText(QString::number(bar->value()));
+  if (bar->value() != before) renderAfterControl();
 }
 
 void MainWindow::onBrightnessEdited() { colourField(brightnessField_, brightnessSlider_); }
 void MainWindow::onContrastEdited() { colourField(contrastField_, contrastSlider_); }
 void MainWindow::onLightnessEdited() { colourField(lightnessField_, lightnessSlider_); }
 
-// Only a left-button release renders; keyboard moves take effect at the next
-// render.
+// Only a left-button release renders, once for a whole drag; a key renders
+// when it is let go (noteSliderKey).
 void MainWindow::onSliderReleased(Qt::MouseButton button) {
-  if (button != Qt::LeftButton || !working_) return;
-  guarded([this] { renderShownPicture(); });
+  if (button == Qt::LeftButton) renderAfterControl();
 }
 
 void MainWindow::onPageLeaving() { previousPage_ = currentPage_; }

@@ -125,10 +125,11 @@ void MainWindow::buildMenus() {
       "QMenu { background-image: url(:/tausta.png); font-weight: bold; }"
       "QMenu::item { padding: 3px 20px; background: transparent; }"
       "QMenu::item:selected { background-image: url(:/valinta.png); color: black; }");
-  fileMenu_ = bar->addMenu("Tiedosto");
-  actionsMenu_ = bar->addMenu("Toiminnot");
-  settingsMenu_ = bar->addMenu("Asetukset");
-  infoMenu_ = bar->addMenu("Tiedot");
+  // Alt and the underlined letter open a menu.
+  fileMenu_ = bar->addMenu("&Tiedosto");
+  actionsMenu_ = bar->addMenu("T&oiminnot");
+  settingsMenu_ = bar->addMenu("&Asetukset");
+  infoMenu_ = bar->addMenu("Tie&dot");
   QAction* quit = fileMenu_->addAction("Lopeta");
   quit->setObjectName("Lopeta1");
   connect(quit, &QAction::triggered, this, &QWidget::close);

@@ -47,12 +47,21 @@ bool MainWindow::loadPicture(const QString& listName) {
     BusyCursor busy;
     showLoading();
     if (!working_) working_.emplace();
-    PictureInfo info;
-    stored_ = ReadStoredPicture(path.toStdString(), info);
-    storedInfo_ = info;
-    // The turn by hand belongs to the picture it was made on.
-    if (path != storedPath_) handTurn_ = kNoTurn;
-    storedPath_ = path;
+    // A new preset or a click on the shown picture again takes the picture
+    // kept in memory, unless the file has changed since it was read; the
+    // stamp is taken first, so that a change during the read is seen next time.
+    const std::optional<FileStamp> stamp = StampOf(path.toStdString());
+    if (!stored_ || path != storedPath_ || !stamp || stamp != storedStamp_) {
+      // One decoded picture at a time.
+      stored_.reset();
+      PictureInfo info;
+      stored_ = ReadStoredPicture(path.toStdString(), info);
+      storedInfo_ = info;
+      storedStamp_ = stamp;
+      // The turn by hand belongs to the picture it was made on.
+      if (path != storedPath_) handTurn_ = kNoTurn;
+      storedPath_ = path;
+    }
   }
   showStored(listName);
   return true;

@@ -1,6 +1,4 @@
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QTreeView>
 #include <QTreeWidget>
 
 #include "app/main_window.h"
@@ -12,12 +10,7 @@ namespace mitoitin {
 // the menu entry's %f).
 void MainWindow::openPicture(const QString& path) {
   const QFileInfo picture(path);
-  const QModelIndex folder = folderModel_->index(picture.absolutePath());
-  if (folder.isValid()) {
-    folderTree_->setCurrentIndex(folder);
-    folderTree_->scrollTo(folder);
-  }
-  openFolder(picture.absolutePath());
+  showFolder(picture.absolutePath());
   const QList<QTreeWidgetItem*> found = pictureList_->findItems(picture.fileName(), Qt::MatchExactly);
   if (!found.isEmpty()) {
     pictureList_->setCurrentItem(found.front());

@@ -11,6 +11,10 @@ bool IsFolder(const std::string& path);
 // True when something other than a folder is at `path`; false for "".
 bool IsExistingFile(const std::string& path);
 
+// True when `path` names a regular file (a link to one counts); false for "".
+// Devices, pipes and folders are not.
+bool IsRegularFile(const std::string& path);
+
 // `folder` ending in "/", so that a name can be glued to it; "" stays "".
 std::string WithTrailingSlash(std::string folder);
 

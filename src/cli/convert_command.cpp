@@ -46,7 +46,12 @@ std::vector<std::string> CollectPictures(const std::vector<std::string>& paths) 
 
 std::unique_ptr<Bitmap> LoadLogo(const EditSettings& s) {
   if (s.logoPath.empty()) return nullptr;
-  if (!LogoFileExists(s.logoPath)) throw UsageError("--logo: tiedostoa ei löydy: " + s.logoPath);
+  if (!LogoFileExists(s.logoPath)) {
+    std::error_code ec;
+    const char* why =
+        fs::exists(s.logoPath, ec) ? "ei ole tavallinen tiedosto" : "tiedostoa ei löydy";
+    throw UsageError(std::string("--logo: ") + why + ": " + s.logoPath);
+  }
   return std::make_unique<Bitmap>(ScaleLogo(ReadPictureWithAlpha(s.logoPath), s.logoWidth));
 }
 

@@ -6,6 +6,7 @@
 #include <lcms2.h>
 
 #include "imaging/matrix_shaper.h"
+#include "imaging/srgb_reference.h"
 
 namespace mitoitin {
 
@@ -37,22 +38,24 @@ struct ProfileCloser {
 using SrgbProfile = std::unique_ptr<void, ProfileCloser>;
 SrgbProfile Srgb() { return SrgbProfile(cmsCreate_sRGBProfile()); }
 
-bool SameColorant(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag) {
-  const auto* x = static_cast<const cmsCIEXYZ*>(cmsReadTag(a, tag));
-  const auto* y = static_cast<const cmsCIEXYZ*>(cmsReadTag(b, tag));
-  return x != nullptr && y != nullptr && std::fabs(x->X - y->X) < kColorantTolerance &&
-         std::fabs(x->Y - y->Y) < kColorantTolerance && std::fabs(x->Z - y->Z) < kColorantTolerance;
+constexpr cmsTagSignature kColorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                           cmsSigBlueColorantTag};
+constexpr cmsTagSignature kCurves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+
+bool SrgbColorant(cmsHPROFILE profile, int c) {
+  const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, kColorants[c]));
+  const ColourMatrix& srgb = SrgbColorants();
+  return xyz != nullptr && std::fabs(xyz->X - srgb[0][c]) < kColorantTolerance &&
+         std::fabs(xyz->Y - srgb[1][c]) < kColorantTolerance &&
+         std::fabs(xyz->Z - srgb[2][c]) < kColorantTolerance;
 }
 
-bool SameCurve(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag) {
-  const auto* x = static_cast<const cmsToneCurve*>(cmsReadTag(a, tag));
-  const auto* y = static_cast<const cmsToneCurve*>(cmsReadTag(b, tag));
-  if (x == nullptr || y == nullptr) return false;
+bool SrgbCurve(cmsHPROFILE profile, int c) {
+  const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, kCurves[c]));
+  if (curve == nullptr) return false;
   for (int i = 0; i < 256; ++i) {
     const float v = static_cast<float>(i) / 255;
-    if (std::fabs(cmsEvalToneCurveFloat(x, v) - cmsEvalToneCurveFloat(y, v)) > kCurveTolerance) {
-      return false;
-    }
+    if (std::fabs(cmsEvalToneCurveFloat(curve, v) - SrgbToLinear(v)) > kCurveTolerance) return false;
   }
   return true;
 }
@@ -111,13 +114,10 @@ bool ColourProfile::isSrgb() const {
   }
   const cmsHPROFILE profile = Profile(handle_.get());
   if (!cmsIsMatrixShaper(profile)) return false;
-  const SrgbProfile srgbProfile = Srgb();
-  const cmsHPROFILE srgb = Profile(srgbProfile.get());
-  return srgb != nullptr && SameColorant(profile, srgb, cmsSigRedColorantTag) &&
-         SameColorant(profile, srgb, cmsSigGreenColorantTag) &&
-         SameColorant(profile, srgb, cmsSigBlueColorantTag) &&
-         SameCurve(profile, srgb, cmsSigRedTRCTag) && SameCurve(profile, srgb, cmsSigGreenTRCTag) &&
-         SameCurve(profile, srgb, cmsSigBlueTRCTag);
+  for (int c = 0; c < 3; ++c) {
+    if (!SrgbColorant(profile, c) || !SrgbCurve(profile, c)) return false;
+  }
+  return true;
 }
 
 void ColourTransform::Deleter::operator()(void* handle) const {
@@ -133,21 +133,24 @@ std::optional<ColourTransform> ColourTransform::ToSrgb(const ColourProfile& prof
                                                        PixelLayout layout) {
   const bool rgb = layout == PixelLayout::kBgr;
   if (rgb ? !profile.isRgb() || profile.isSrgb() : !profile.isCmyk()) return std::nullopt;
+  const cmsHPROFILE source = Profile(profile.handle_.get());
+  // A matrix-shaper profile whose tables could be made converts without
+  // Little CMS's transform, which costs more to make than the tables.
+  if (rgb) {
+    if (std::optional<MatrixShaper> shaper = MatrixShaper::Build(source)) {
+      ColourTransform made(nullptr);
+      made.shaper_ = std::make_shared<const MatrixShaper>(std::move(*shaper));
+      return made;
+    }
+  }
   // A profile that cannot read pixels (one with only the way into it) gives
   // no transform.
-  const cmsHPROFILE source = Profile(profile.handle_.get());
   const SrgbProfile srgb = Srgb();
   if (!srgb) return std::nullopt;
   cmsHTRANSFORM transform =
       cmsCreateTransform(source, Format(layout), Profile(srgb.get()), TYPE_BGR_8, kIntent, kFlags);
   if (transform == nullptr) return std::nullopt;
-  ColourTransform made(transform);
-  if (rgb) {
-    if (std::optional<MatrixShaper> shaper = MatrixShaper::Build(source)) {
-      made.shaper_ = std::make_shared<const MatrixShaper>(std::move(*shaper));
-    }
-  }
-  return made;
+  return ColourTransform(transform);
 }
 
 void ColourTransform::Convert(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) const {

@@ -74,9 +74,9 @@ class ColourTransform {
   struct Deleter {
     void operator()(void* handle) const;
   };
+  // Little CMS's transform, or for matrix-shaper profiles (nearly all RGB
+  // ones) the shaper's tables in its place.
   std::unique_ptr<void, Deleter> handle_;
-  // Matrix-shaper profiles, nearly all RGB ones, skip Little CMS's per-pixel
-  // call chain; the transform above still checked the profile.
   std::shared_ptr<const MatrixShaper> shaper_;
 };
 

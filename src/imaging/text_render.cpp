@@ -146,10 +146,21 @@ ThreadFont& FontAt(int points) {
   return font;
 }
 
+// The locale's language, as HarfBuzz would guess it, made once. HarfBuzz makes
+// its default language on first use from setlocale() and asks for that to
+// happen before threads shape; left to the guess, the first texts of two
+// workers made it at once.
+hb_language_t ShapingLanguage() {
+  static const hb_language_t language = hb_language_get_default();
+  return language;
+}
+
 HbBufferPtr Shape(hb_font_t* font, const std::string& text) {
   HbBufferPtr buffer(hb_buffer_create());
   hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), 0,
                      static_cast<int>(text.size()));
+  hb_buffer_set_language(buffer.get(), ShapingLanguage());
+  // Script and direction come from the text itself.
   hb_buffer_guess_segment_properties(buffer.get());
   hb_shape(font, buffer.get(), nullptr, 0);
   return buffer;

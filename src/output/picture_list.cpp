@@ -1,7 +1,6 @@
 #include "output/picture_list.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <unicode/ucol.h>
 
@@ -19,11 +18,6 @@ namespace {
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 struct CollatorCloser {
   void operator()(UCollator* collator) const { ucol_close(collator); }
@@ -69,6 +63,12 @@ int PictureIcon(const std::string& name) {
   return 0;
 }
 
+bool IsListedPicture(const std::string& folder, const std::string& name) {
+  if (name.empty() || name[0] == '.' || PictureIcon(name) == 0) return false;
+  // Devices, pipes and folders named like pictures are not pictures.
+  return IsRegularFile(WithTrailingSlash(folder) + name);
+}
+
 std::vector<std::string> ListPictures(const std::string& folder) {
   std::vector<std::string> names;
   if (folder.empty()) return names;
@@ -77,10 +77,7 @@ std::vector<std::string> ListPictures(const std::string& folder) {
   if (!dir) return names;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || PictureIcon(name) == 0) continue;
-    // Devices, pipes and folders named like pictures are not pictures.
-    if (!IsRegularFile(prefix + name)) continue;
-    names.push_back(name);
+    if (IsListedPicture(prefix, name)) names.push_back(name);
   }
 
   const auto collator = FinnishCollator();

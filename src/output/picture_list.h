@@ -11,6 +11,10 @@ namespace mitoitin {
 // 0 for a name outside the picture extension list.
 int PictureIcon(const std::string& name);
 
+// True when the picture list of `folder` shows `name`: a regular file (a
+// link to one counts) with a picture extension, its name not beginning with ".".
+bool IsListedPicture(const std::string& folder, const std::string& name);
+
 // The names of the picture files in `folder` (not its subfolders, not names
 // beginning with "."), in Finnish order whatever the system's locale, case
 // still separating names that differ only by it. A folder

@@ -1,11 +1,12 @@
 #include "upload/host_address.h"
 
-#include <fstream>
+#include <cstdint>
 #include <utility>
 
 #include "base/ascii_text.h"
 #include "base/atomic_write.h"
 #include "base/error.h"
+#include "base/regular_file.h"
 
 namespace mitoitin {
 namespace {
@@ -104,16 +105,24 @@ std::optional<AddressParts> ParseAddress(std::string_view text) {
 
 }  // namespace
 
+// Only the first line is read, and only so much of it as an address can be:
+// a longer line is refused rather than cut into another address.
 std::string ReadHostAddress(const std::filesystem::path& folder) {
+  constexpr std::size_t kMaxLine = 4096;
   const std::filesystem::path file = folder / kHostAddressFileName;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return "";
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  if (!in || (!std::getline(in, line) && in.bad())) {
-    throw Error("Kuvapalvelimen osoitetta ei voi lukea: " + file.string());
+  try {
+    RegularFile in(file.string());
+    std::string text(kMaxLine + 1, '\0');
+    text.resize(in.Read(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+    const std::size_t end = text.find('\n');
+    if (end == std::string::npos && text.size() > kMaxLine) {
+      throw FileProblem("rivi on liian pitkä", false);
+    }
+    return std::string(Trim(std::string_view(text).substr(0, end)));
+  } catch (const FileProblem& problem) {
+    if (problem.missing()) return "";
+    throw Error("Kuvapalvelimen osoitetta ei voi lukea: " + file.string() + ": " + problem.what());
   }
-  return std::string(Trim(line));
 }
 
 void WriteHostAddress(const std::filesystem::path& folder, std::string_view address) {

@@ -171,6 +171,19 @@ class DesktopShortcutTest : public QObject {
                                                      : home / folder.toStdString();
     QCOMPARE(DesktopFolder(home, config), expected);
   }
+  // Reading must not wait on a FIFO nor take in a file of any size.
+  void desktopFolderIgnoresUnreadableUserDirs() {
+    QTemporaryDir dir;
+    const fs::path home = Path(dir);
+    const fs::path config = home / ".config";
+    fs::create_directories(config);
+    QCOMPARE(::mkfifo((config / "user-dirs.dirs").c_str(), 0600), 0);
+    QCOMPARE(DesktopFolder(home, config), home / "Desktop");
+    fs::remove(config / "user-dirs.dirs");
+    WriteText(config / "user-dirs.dirs",
+              "XDG_DESKTOP_DIR=\"$HOME/x\"\n" + std::string(100 * 1024, '#'));
+    QCOMPARE(DesktopFolder(home, config), home / "Desktop");
+  }
 };
 
 QTEST_APPLESS_MAIN(DesktopShortcutTest)

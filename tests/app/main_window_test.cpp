@@ -259,27 +259,31 @@ class MainWindowTest : public QObject, private mitoitin::testing::WindowHarness 
 
     loadPortrait();
     const std::vector<std::uint8_t> first = w().resultJpeg();
+    // The keyboard's moves render as the mouse's release does.
     Find<QSlider>(&w(), "Tb1")->setFocus();
     QTest::keyClick(Find<QSlider>(&w(), "Tb1"), Qt::Key_PageDown);
     QTest::keyClick(Find<QSlider>(&w(), "Tb1"), Qt::Key_PageDown);
     QCOMPARE(Find<QSlider>(&w(), "Tb1")->value(), 70);
     QCOMPARE(Find<QLineEdit>(&w(), "ed1")->text(), QString("70"));
-    QVERIFY(w().resultJpeg() == first);
+    QVERIFY(w().resultJpeg() != first);
+    const std::vector<std::uint8_t> keyed = w().resultJpeg();
 
+    // Set as the settings are, the bar waits for the next render.
+    Find<QSlider>(&w(), "Tb1")->setValue(60);
+    QVERIFY(w().resultJpeg() == keyed);
     QTest::mouseRelease(Find<QSlider>(&w(), "Tb1"), Qt::RightButton, {}, QPoint(5, 5));
-    QVERIFY(w().resultJpeg() == first);
+    QVERIFY(w().resultJpeg() == keyed);
 
     QTest::mouseRelease(Find<QSlider>(&w(), "Tb1"), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(w().resultJpeg() != keyed);
     QVERIFY(w().resultJpeg() != first);
     QCOMPARE(Find<QLineEdit>(&w(), "Edit5")->text(),
              QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
 
-    // A colour typed with Enter only moves the bar; the preview waits.
+    // A colour typed with Enter renders too.
     const std::vector<std::uint8_t> second = w().resultJpeg();
     typeInto(Find<QLineEdit>(&w(), "Edit7"), "100", true);
     QCOMPARE(Find<QSlider>(&w(), "tkontrasti")->value(), 100);
-    QVERIFY(w().resultJpeg() == second);
-    QTest::mouseRelease(Find<QSlider>(&w(), "vesit"), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(w().resultJpeg() != second);
   }
 

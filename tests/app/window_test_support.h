@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
@@ -35,10 +36,16 @@ inline QFileSystemModel* FolderModel(MainWindow& window) {
   return qobject_cast<QFileSystemModel*>(Find<QTreeView>(&window, "sw")->model());
 }
 
-// The menu bar's menu of that title; null when there is none.
+// The caption as shown: the "&" marking the underlined letter left out.
+inline QString ShownCaption(QString text) {
+  static const QRegularExpression kMarker("&(.)");
+  return text.replace(kMarker, "\\1");
+}
+
+// The menu bar's menu of that title as shown; null when there is none.
 inline QMenu* Menu(MainWindow& window, const QString& title) {
   for (QAction* action : window.menuBar()->actions()) {
-    if (action->text() == title) return action->menu();
+    if (ShownCaption(action->text()) == title) return action->menu();
   }
   return nullptr;
 }
