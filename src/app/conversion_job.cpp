@@ -190,8 +190,10 @@ ConversionCallbacks ConversionJob::crossing() {
   };
   if (onWindow_.mayOverwrite) {
     c.mayOverwrite = [this](const std::string& existing) {
-      return ask([mayOverwrite = onWindow_.mayOverwrite, existing] { return mayOverwrite(existing); },
-                 false);
+      const auto question = [mayOverwrite = onWindow_.mayOverwrite, existing] {
+        return mayOverwrite(existing);
+      };
+      return ask(question, false);
     };
   }
   if (onWindow_.report) {

@@ -52,7 +52,8 @@ void MainWindow::convertSelected() {
   if (busy_) return;
   QStringList names;
   for (int i = 0; i < pictureList_->topLevelItemCount(); ++i) {
-    if (pictureList_->topLevelItem(i)->isSelected()) names << pictureList_->topLevelItem(i)->text(0);
+    const QTreeWidgetItem* entry = pictureList_->topLevelItem(i);
+    if (entry->isSelected()) names << entry->text(0);
   }
   startConversion(names);
 }

@@ -15,7 +15,8 @@ namespace mitoitin {
 
 // The window's own keys: they work wherever the focus is in it.
 void MainWindow::connectKeyboard() {
-  const auto add = [this](const char* name, const QKeySequence& keys, const std::function<void()>& handler) {
+  const auto add = [this](const char* name, const QKeySequence& keys,
+                          const std::function<void()>& handler) {
     auto* action = new QAction(this);
     action->setObjectName(name);
     action->setShortcut(keys);

@@ -55,7 +55,8 @@ bool SrgbCurve(cmsHPROFILE profile, int c) {
   if (curve == nullptr) return false;
   for (int i = 0; i < 256; ++i) {
     const float v = static_cast<float>(i) / 255;
-    if (std::fabs(cmsEvalToneCurveFloat(curve, v) - SrgbToLinear(v)) > kCurveTolerance) return false;
+    const double error = std::fabs(cmsEvalToneCurveFloat(curve, v) - SrgbToLinear(v));
+    if (error > kCurveTolerance) return false;
   }
   return true;
 }

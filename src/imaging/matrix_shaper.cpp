@@ -106,7 +106,8 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
   for (int j = 0; j < 3; ++j) {
     for (int v = 0; v < 256; ++v) {
       for (int k = 0; k < 3; ++k) {
-        shaper.share_[j][v][k] = static_cast<std::uint32_t>(shares[j][v][k] + (j == 0 ? offset : 0));
+        const auto share = shares[j][v][k] + (j == 0 ? offset : 0);
+        shaper.share_[j][v][k] = static_cast<std::uint32_t>(share);
       }
     }
   }
@@ -114,7 +115,8 @@ std::optional<MatrixShaper> MatrixShaper::Build(void* handle) {
   if (srgb.empty()) return std::nullopt;
   shaper.encode_.resize(static_cast<std::size_t>(largest) + 1);
   for (std::int64_t i = 0; i <= largest; ++i) {
-    shaper.encode_[i] = srgb[static_cast<std::size_t>(std::clamp<std::int64_t>(i - origin, 0, kOne))];
+    const std::int64_t level = std::clamp<std::int64_t>(i - origin, 0, kOne);
+    shaper.encode_[i] = srgb[static_cast<std::size_t>(level)];
   }
   return shaper;
 }

@@ -51,7 +51,8 @@ std::vector<std::uint8_t> MakeSrgbEncodeTable() {
   std::vector<std::uint8_t> table(kOne + 1, 0);
   int start = 0;  // where the current level begins
   for (int n = 1; n <= 255; ++n) {
-    int i = std::clamp(static_cast<int>(std::ceil(SrgbToLinear((n - 0.5) / 255) * kOne)), start, kOne + 1);
+    const int boundary = static_cast<int>(std::ceil(SrgbToLinear((n - 0.5) / 255) * kOne));
+    int i = std::clamp(boundary, start, kOne + 1);
     while (i > start && level(i - 1) >= n) --i;
     while (i <= kOne && level(i) < n) ++i;
     std::fill(table.begin() + start, table.begin() + i, static_cast<std::uint8_t>(n - 1));
