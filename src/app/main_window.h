@@ -40,6 +40,7 @@ class QRadioButton;
 class QSlider;
 class QTabWidget;
 class QTreeView;
+class QTimer;
 class QTreeWidget;
 
 namespace mitoitin {
@@ -206,12 +207,16 @@ class MainWindow : public QMainWindow {
   // The folder listed last, kept for the next start; written on closing.
   void rememberFolder();
   // The keyboard's shortcuts, and the keyboard's moves in the picture list
-  // and on the sliders taking effect as the mouse's do.
+  // and on the sliders, and the wheel's on the sliders, taking effect as the
+  // mouse's do.
   void connectKeyboard();
   void onPictureKeyed();
   // A slider moved by the keyboard renders when the key is let go, as a
   // mouse release does.
   void noteSliderKey(QObject* watched, const QEvent* event);
+  // A slider turned by the mouse wheel renders once the wheel rests.
+  void noteSliderWheel(QObject* watched, const QEvent* event);
+  void renderAfterWheel();
   void renderAfterControl();
   void buildMenus();
   void addTurnCommands();
@@ -277,6 +282,10 @@ class MainWindow : public QMainWindow {
   // The slider a key went down on, and its value then.
   QSlider* keyedSlider_ = nullptr;
   int keyedSliderValue_ = 0;
+  // The slider the wheel is turning, its value before, and the rest that ends the turn.
+  QSlider* wheeledSlider_ = nullptr;
+  int wheeledSliderValue_ = 0;
+  QTimer* wheelRest_ = nullptr;
   std::chrono::milliseconds uploadLimit_ = std::chrono::seconds(30);
   // The list name of the picture in the working bitmap.
   QString loadedName_;

@@ -89,6 +89,7 @@ void MainWindow::connectHandlers() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   noteSliderKey(watched, event);
+  noteSliderWheel(watched, event);
   if (watched == pictureList_->viewport() &&
       (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
       static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {

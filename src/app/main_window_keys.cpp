@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
@@ -12,6 +13,14 @@
 #include "app/main_window.h"
 
 namespace mitoitin {
+
+namespace {
+
+// Long enough to span the notches of one turn of the wheel, short enough not
+// to feel like a wait.
+constexpr int kWheelRest = 250;  // ms
+
+}  // namespace
 
 // The window's own keys: they work wherever the focus is in it.
 void MainWindow::connectKeyboard() {
@@ -28,6 +37,10 @@ void MainWindow::connectKeyboard() {
     if (saveButton_->isEnabled()) saveShownPicture();
   });
   add("ohjenappain", QKeySequence(Qt::Key_F1), [this] { showHelp(); });
+  wheelRest_ = new QTimer(this);
+  wheelRest_->setSingleShot(true);
+  wheelRest_->setInterval(kWheelRest);
+  connect(wheelRest_, &QTimer::timeout, this, [this] { renderAfterWheel(); });
   if (fullView_ == nullptr) return;
   // Esc closes the full-size view from either window, as its close button
   // does: "Näytä kuva" is unticked.
@@ -59,6 +72,27 @@ void MainWindow::noteSliderKey(QObject* watched, const QEvent* event) {
   }
   const bool moved = keyedSlider_ == *bar && (*bar)->value() != keyedSliderValue_;
   keyedSlider_ = nullptr;
+  if (moved) renderAfterControl();
+}
+
+// Seen before the slider takes the turn. A turn of another slider ends the
+// one before it.
+void MainWindow::noteSliderWheel(QObject* watched, const QEvent* event) {
+  if (event->type() != QEvent::Wheel) return;
+  const auto bar = std::find(trackBars_.begin(), trackBars_.end(), watched);
+  if (bar == trackBars_.end()) return;
+  if (wheeledSlider_ != nullptr && wheeledSlider_ != *bar) renderAfterWheel();
+  if (wheeledSlider_ == nullptr) {
+    wheeledSlider_ = *bar;
+    wheeledSliderValue_ = (*bar)->value();
+  }
+  wheelRest_->start();
+}
+
+void MainWindow::renderAfterWheel() {
+  wheelRest_->stop();
+  const bool moved = wheeledSlider_ != nullptr && wheeledSlider_->value() != wheeledSliderValue_;
+  wheeledSlider_ = nullptr;
   if (moved) renderAfterControl();
 }
 

@@ -8,6 +8,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <vector>
 
 #include "app/help_window.h"
@@ -183,6 +185,55 @@ class WindowKeyboardTest : public QObject, private mitoitin::testing::WindowHarn
     QCOMPARE(brightness->value(), 1);
     QCOMPARE(Find<QLineEdit>(&w(), "Edit6")->text(), QString("1"));
     QVERIFY(w().resultJpeg() != atEnd);
+  }
+
+  // One render when the wheel rests, whatever the number of notches; none
+  // while it turns, and none when the bar is already at its end.
+  void aSliderTurnedByTheWheelRendersWhenItRests() {
+    loadFirst();
+    QSlider* quality = Find<QSlider>(&w(), "Tb1");
+    // Notches up (positive) or down.
+    const auto turn = [&](QSlider* bar, int notches) {
+      for (int i = 0; i < std::abs(notches); ++i) {
+        const QPoint angle(0, notches > 0 ? 120 : -120);
+        QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), angle,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+      }
+    };
+    const std::vector<std::uint8_t> before = w().resultJpeg();
+    turn(quality, -3);
+    QVERIFY(quality->value() < 90);
+    QVERIFY(w().resultJpeg() == before);
+    QTRY_VERIFY(w().resultJpeg() != before);
+    QCOMPARE(Find<QLineEdit>(&w(), "Edit5")->text(),
+             QString::number(mitoitin::Kilobytes(w().resultJpeg().size())));
+    const std::vector<std::uint8_t> turned = w().resultJpeg();
+    w().renderShownPicture();
+    QVERIFY(w().resultJpeg() == turned);
+
+    quality->setValue(0);
+    w().renderShownPicture();
+    const std::vector<std::uint8_t> atEnd = w().resultJpeg();
+    turn(quality, -2);
+    QCOMPARE(quality->value(), 0);
+    QTest::qWait(600);
+    QVERIFY(w().resultJpeg() == atEnd);
+
+    // Turning another bar ends the first one's turn: it renders then, and the
+    // second when the wheel rests.
+    Find<QTabWidget>(&w(), "tnb")->setCurrentIndex(2);
+    QSlider* brightness = Find<QSlider>(&w(), "tkirkkaus");
+    turn(quality, 1);
+    turn(brightness, -1);
+    QVERIFY(quality->value() > 0);
+    QVERIFY(brightness->value() < 0);
+    QVERIFY(w().resultJpeg() != atEnd);
+    const std::vector<std::uint8_t> first = w().resultJpeg();
+    QTRY_VERIFY(w().resultJpeg() != first);
+    const std::vector<std::uint8_t> both = w().resultJpeg();
+    w().renderShownPicture();
+    QVERIFY(w().resultJpeg() == both);
   }
 
   // Enter or leaving the field renders; the result is what a render with the
