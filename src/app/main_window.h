@@ -39,8 +39,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
-class QTreeView;
 class QTimer;
+class QTreeView;
 class QTreeWidget;
 
 namespace mitoitin {
